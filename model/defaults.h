@@ -1,0 +1,11 @@
+#pragma once
+// The first-use defaults of the pages, applied to an image. The build writes the
+// default template "cps_default_400_470.bin" from an image with these defaults.
+#include "model/settings_image.h"
+
+namespace relvan {
+
+// Band 400-470 MHz and every first-use default the pages write into a fresh image.
+void ApplyTemplateDefaults(SettingsImage& image);
+
+}  // namespace relvan

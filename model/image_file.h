@@ -1,0 +1,39 @@
+#pragma once
+// Settings files: the settings image written to disk byte for byte, 239,864 bytes,
+// no header, no checksum.
+#include <string>
+#include <string_view>
+
+#include "model/settings_image.h"
+
+namespace relvan {
+
+enum class FileError {
+  None,
+  Create,  // the file could not be opened for writing
+  Write,   // writing the content did not complete
+  Open,    // the file could not be opened for reading
+  Read,    // fewer than 239,864 bytes could be read
+};
+
+// Reads the first 239,864 bytes of `path` into `image`. The image changes only when
+// all of them were read; a longer file is accepted and its tail ignored.
+FileError ReadImageFile(const std::string& path, SettingsImage& image);
+
+// Writes the image to `path`. The new content goes to a temporary file in the same
+// folder, which replaces `path` only when all bytes are on disk; on failure the old
+// file stays as it was.
+FileError WriteImageFile(const std::string& path, const SettingsImage& image);
+
+// Writes `size` bytes atomically in the same way (also used for other complete files).
+FileError WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+// The message box of a failure, in the language of `lang` (three-language rule).
+struct FileMessage {
+  std::string_view text;
+  std::string_view caption;  // empty: the application title "Relvan"
+  bool errorIcon;
+};
+FileMessage FileErrorMessage(FileError e, std::string_view lang);
+
+}  // namespace relvan

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "model/image_file.h"
+
+using namespace relvan;
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("relvan-file-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(std::random_device{}()));
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+std::vector<uint8_t> Slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+void Fill(SettingsImage& im, uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (uint32_t i = 0; i < kImageSize; ++i) im.setU8(i, uint8_t(rng()));
+}
+}  // namespace
+
+TEST(ImageFile, SaveOpenRoundTripKeepsEveryByte) {
+  TempDir d;
+  auto a = std::make_unique<SettingsImage>(), b = std::make_unique<SettingsImage>();
+  Fill(*a, 1);
+  a->setBandCode(4);
+  const auto path = (d.path / "ADData.bin").string();
+  ASSERT_EQ(WriteImageFile(path, *a), FileError::None);
+  EXPECT_EQ(fs::file_size(path), kImageSize);
+  ASSERT_EQ(ReadImageFile(path, *b), FileError::None);
+  EXPECT_TRUE(*a == *b);
+  EXPECT_EQ(fs::directory_iterator(d.path)->path().filename(), "ADData.bin");  // no temporary left
+}
+
+TEST(ImageFile, LongFileUsesItsFirstBytesShortFileChangesNothing) {
+  TempDir d;
+  auto src = std::make_unique<SettingsImage>(), im = std::make_unique<SettingsImage>();
+  Fill(*src, 2);
+  std::vector<uint8_t> bytes(src->data(), src->data() + kImageSize);
+  bytes.push_back(0x55);
+  std::ofstream(d.path / "long.bin", std::ios::binary).write((const char*)bytes.data(), bytes.size());
+  ASSERT_EQ(ReadImageFile((d.path / "long.bin").string(), *im), FileError::None);
+  EXPECT_TRUE(*im == *src);
+
+  auto before = std::make_unique<SettingsImage>(*im);
+  std::ofstream(d.path / "short.bin", std::ios::binary).write((const char*)bytes.data(), kImageSize - 1);
+  EXPECT_EQ(ReadImageFile((d.path / "short.bin").string(), *im), FileError::Read);
+  EXPECT_TRUE(*im == *before);
+  EXPECT_EQ(ReadImageFile((d.path / "missing.bin").string(), *im), FileError::Open);
+}
+
+TEST(ImageFile, SaveThatFailsMidwayLeavesTheOldFileIntact) {
+  // A file size limit makes the write stop part-way, as a full disk would (root included).
+  TempDir d;
+  auto a = std::make_unique<SettingsImage>(), b = std::make_unique<SettingsImage>();
+  Fill(*a, 3);
+  Fill(*b, 4);
+  const auto path = (d.path / "keep.bin").string();
+  ASSERT_EQ(WriteImageFile(path, *a), FileError::None);
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 100000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const FileError e = WriteImageFile(path, *b);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(e, FileError::Write);
+  auto back = Slurp(path);
+  ASSERT_EQ(back.size(), kImageSize);
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), a->data()));
+  size_t files = 0;
+  for (auto& entry : fs::directory_iterator(d.path)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);  // the temporary file is gone
+}
+
+TEST(ImageFile, SaveToAMissingFolderOrOntoAFolderFailsCleanly) {
+  TempDir d;
+  auto a = std::make_unique<SettingsImage>();
+  Fill(*a, 5);
+  const auto path = (d.path / "keep.bin").string();
+  ASSERT_EQ(WriteImageFile(path, *a), FileError::None);
+  EXPECT_EQ(WriteImageFile((d.path / "sub" / "x.bin").string(), *a), FileError::Create);
+  EXPECT_EQ(WriteImageFile(d.path.string(), *a), FileError::Create);  // a folder is no file
+  auto back = Slurp(path);
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), a->data()));
+}
+
+TEST(ImageFile, MessagesFollowTheThreeLanguageRule) {
+  EXPECT_EQ(FileErrorMessage(FileError::Create, "0").text, "创建文件 失败!");
+  EXPECT_EQ(FileErrorMessage(FileError::Create, "1").caption, "error");
+  EXPECT_EQ(FileErrorMessage(FileError::Read, "1").caption, "Error");
+  EXPECT_EQ(FileErrorMessage(FileError::Write, "2").text, "Dosya içeriği yazma hatası !");
+  EXPECT_EQ(FileErrorMessage(FileError::Open, "7").text, "Failed to read file!");
+  EXPECT_FALSE(FileErrorMessage(FileError::Open, "0").errorIcon);
+  EXPECT_EQ(FileErrorMessage(FileError::Open, "0").caption, "");
+}
