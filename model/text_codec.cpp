@@ -4,13 +4,12 @@
 #include <iconv.h>
 
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace relvan {
 namespace {
 
-std::mutex g_mutex;
+// Set once at start-up, before any conversion runs.
 std::string g_codePage = "GBK";
 
 bool CodePageKnown(const std::string& name) {
@@ -60,7 +59,6 @@ std::string Convert(const char* to, const char* from, std::string_view in, bool*
 
 bool SetCodePage(const std::string& name) {
   if (!CodePageKnown(name)) return false;
-  std::lock_guard<std::mutex> lock(g_mutex);
   g_codePage = name;
   return true;
 }
