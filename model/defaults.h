@@ -8,4 +8,8 @@ namespace relvan {
 // Band 400-470 MHz and every first-use default the pages write into a fresh image.
 void ApplyTemplateDefaults(SettingsImage& image);
 
+// The general settings page's first-use defaults (written once per run, before the
+// page first loads; the default template carries them too).
+void ApplyGeneralSettingsDefaults(SettingsImage& image);
+
 }  // namespace relvan

@@ -1,0 +1,352 @@
+#include "pages/page.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+#include <limits>
+
+#include "app/messenger.h"
+
+namespace relvan {
+
+int64_t LeadingDecimal(const QString& text) {
+  int i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // Saturates instead of overflowing: a long run of digits is simply out of range.
+  constexpr int64_t kCap = std::numeric_limits<int64_t>::max() / 10 - 10;
+  int64_t v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (v < kCap) v = v * 10 + (text[i].unicode() - '0');
+  }
+  return negative ? -v : v;
+}
+
+void PageList::showPopup() {
+  emit droppedDown();
+  QComboBox::showPopup();
+}
+
+namespace {
+
+// Eats Enter, Escape and Tab; follows new children so that controls made later are
+// covered too.
+class KeySwallower : public QObject {
+ public:
+  static KeySwallower* instance() {
+    static KeySwallower* s = new KeySwallower;
+    return s;
+  }
+  void Cover(QObject* o) {
+    o->installEventFilter(this);
+    for (QObject* c : o->children())
+      if (c->isWidgetType()) Cover(c);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::ChildAdded) {
+      QObject* child = static_cast<QChildEvent*>(e)->child();
+      if (child->isWidgetType()) Cover(child);
+      return false;
+    }
+    if (e->type() == QEvent::KeyPress) {
+      switch (static_cast<QKeyEvent*>(e)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+          return true;
+        default:
+          break;
+      }
+    }
+    (void)watched;
+    return false;
+  }
+};
+
+}  // namespace
+
+void SwallowEnterEscapeTab(QWidget* root) { KeySwallower::instance()->Cover(root); }
+
+CPage::CPage(PageHost* host, PageId id, QWidget* parent) : QWidget(parent), host_(host), id_(id) {
+  setObjectName(QStringLiteral("page%1").arg(int(id)));
+  setFocusPolicy(Qt::ClickFocus);
+  setVisible(false);
+  SwallowEnterEscapeTab(this);
+}
+
+CPage::~CPage() {
+  // Children are destroyed after this; their focus-out must not commit into a
+  // page that is going away.
+  for (auto& [id, w] : controls_) w->removeEventFilter(this);
+}
+
+void CPage::SetFields(std::span<const FieldDesc> fields) { fields_ = fields; }
+
+const FieldDesc* CPage::Field(int id) const {
+  for (const FieldDesc& f : fields_)
+    if (f.control == id) return &f;
+  return nullptr;
+}
+
+QWidget* CPage::Control(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+QComboBox* CPage::List(int id) const { return qobject_cast<QComboBox*>(Control(id)); }
+QLineEdit* CPage::Edit(int id) const { return qobject_cast<QLineEdit*>(Control(id)); }
+QLabel* CPage::Label(int id) const { return qobject_cast<QLabel*>(Control(id)); }
+
+QString CPage::PreviousText(int id) const {
+  auto it = previous_.find(id);
+  return it == previous_.end() ? QString() : it->second;
+}
+
+void CPage::Register(int id, QWidget* w) {
+  w->setObjectName(QString::number(id));
+  controls_[id] = w;
+}
+
+QWidget* CPage::MakeControl(const FieldDesc& f, QWidget* parent) {
+  if (!parent) parent = this;
+  QWidget* w = nullptr;
+  const FieldDesc* fp = &f;  // field tables are static: they outlive the page
+  switch (f.kind) {
+    case FieldKind::List: {
+      auto* box = new PageList(parent);
+      connect(box, &QComboBox::activated, this, [this, fp, box](int index) { OnListSelect(*fp, box, index); });
+      connect(box, &PageList::droppedDown, this, [this, fp, box] { OnListDropDown(*fp, box); });
+      w = box;
+      break;
+    }
+    case FieldKind::Number:
+    case FieldKind::Text:
+    case FieldKind::Custom: {
+      auto* edit = new QLineEdit(parent);
+      if (f.maxLength > 0) edit->setMaxLength(f.maxLength);
+      if (f.digitsOnly)
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+      edit->installEventFilter(this);
+      w = edit;
+      break;
+    }
+    case FieldKind::Label:
+      w = new QLabel(parent);
+      break;
+  }
+  Register(f.control, w);
+  if (f.hidden) w->setVisible(false);
+  return w;
+}
+
+QGroupBox* CPage::MakeGroupBox(int id, const Tr& text, QWidget* parent) {
+  auto* box = new QGroupBox(parent ? parent : this);
+  Register(id, box);
+  texts_[id] = text;
+  box->setTitle(text.B());
+  return box;
+}
+
+QLabel* CPage::MakeLabel(const FieldDesc& f, QWidget* parent) {
+  if (f.label == 0 && f.labelText.empty()) return nullptr;
+  auto* label = new QLabel(parent ? parent : this);
+  if (f.label != 0) {
+    Register(f.label, label);
+    texts_[f.label] = f.labelText;
+  } else {
+    unnumbered_.emplace_back(label, f.labelText);
+  }
+  label->setText(f.labelText.B());
+  if (f.hidden) label->setVisible(false);
+  return label;
+}
+
+void CPage::SetControlText(int id, const Tr& text) {
+  texts_[id] = text;
+  if (QWidget* w = Control(id)) {
+    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text.B());
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text.B());
+    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text.B());
+  }
+}
+
+void CPage::ApplyTexts() {
+  for (const FieldDesc& f : fields_)
+    if (f.kind == FieldKind::Label && !f.labelText.empty()) texts_[f.control] = f.labelText;
+  for (const auto& [id, text] : texts_) SetControlText(id, text);
+  for (const auto& [label, text] : unnumbered_) label->setText(text.B());
+}
+
+void CPage::RefillLists() {
+  for (const FieldDesc& f : fields_) {
+    if (f.kind != FieldKind::List) continue;
+    if (QComboBox* box = List(f.control)) {
+      box->clear();
+      FillChoices(f, box);
+    }
+  }
+}
+
+void CPage::FillChoices(const FieldDesc& f, QComboBox* box) {
+  for (const Tr& c : f.choices) box->addItem(c.B());
+}
+
+void CPage::InitPage() {
+  ApplyTexts();
+  RefillLists();
+  LoadFromImage();
+}
+
+void CPage::LoadFromImage() {
+  for (const FieldDesc& f : fields_) LoadField(f);
+}
+
+uint32_t CPage::ReadValue(const FieldDesc& f) const {
+  const uint32_t at = Abs(f);
+  switch (f.width) {
+    case 2: return Image().u16(at);
+    case 4: return Image().u32(at);
+    default: return Image().u8(at);
+  }
+}
+
+void CPage::WriteValue(const FieldDesc& f, uint32_t v) {
+  const uint32_t at = Abs(f);
+  switch (f.width) {
+    case 2: Image().setU16(at, uint16_t(v)); break;
+    case 4: Image().setU32(at, v); break;
+    default: Image().setU8(at, uint8_t(v)); break;
+  }
+}
+
+int CPage::IndexFromImage(const FieldDesc& f) const {
+  const QComboBox* box = List(f.control);
+  const int count = box ? box->count() : int(f.choices.size());
+  const uint32_t v = ReadValue(f);
+  int index = -1;
+  if (f.stored.empty()) {
+    if (v < uint32_t(count)) index = int(v);
+  } else {
+    for (size_t i = 0; i < f.stored.size() && int(i) < count; ++i)
+      if (uint32_t(f.stored[i]) == v) index = int(i);
+  }
+  return index >= 0 ? index : f.fallback;
+}
+
+void CPage::StoreIndex(const FieldDesc& f, int index) {
+  if (!f.stored.empty() && index < int(f.stored.size())) {
+    WriteValue(f, uint32_t(f.stored[size_t(index)]));
+    return;
+  }
+  WriteValue(f, uint32_t(index));
+}
+
+void CPage::LoadField(const FieldDesc& f) {
+  switch (f.kind) {
+    case FieldKind::List:
+      if (QComboBox* box = List(f.control)) box->setCurrentIndex(IndexFromImage(f));
+      break;
+    case FieldKind::Number:
+      if (QLineEdit* e = Edit(f.control)) {
+        const uint32_t v = ReadValue(f);
+        e->setText(QString::number(f.width == 4 ? int64_t(int32_t(v)) : int64_t(v)));
+      }
+      break;
+    case FieldKind::Text:
+      if (QLineEdit* e = Edit(f.control)) e->setText(QString::fromStdString(Image().text(Abs(f), f.width)));
+      break;
+    case FieldKind::Label:
+    case FieldKind::Custom:
+      break;
+  }
+}
+
+bool CPage::CommitEdit(const FieldDesc& f, const QString& text) {
+  switch (f.kind) {
+    case FieldKind::Number: {
+      const int64_t v = LeadingDecimal(text);
+      if (v < f.min || v > f.max) {
+        if (!f.rangeMessage.empty()) Message(f.rangeMessage.B());
+        return false;
+      }
+      WriteValue(f, uint32_t(v));
+      return true;
+    }
+    case FieldKind::Text:
+      Image().setText(Abs(f), f.width, text.toStdString());
+      return true;
+    default:
+      return true;
+  }
+}
+
+void CPage::ShowFieldHelp(const FieldDesc& f) {
+  if (host_) host_->ShowHelp(f.help.title.B(), f.help.prompt.B());
+}
+
+void CPage::Message(const QString& text) { ShowMessage(this, text); }
+
+void CPage::OnFieldFocus(const FieldDesc& f, QLineEdit* edit) {
+  const QString text = edit->text().trimmed();
+  QString previous = text;
+  if (!f.defaultText.empty() && text.isEmpty()) {
+    const QString def = QString::fromUtf8(f.defaultText.data(), qsizetype(f.defaultText.size()));
+    edit->setText(def);
+    if (f.defaultIsPrevious) previous = def;
+  }
+  previous_[f.control] = previous;
+  ShowFieldHelp(f);
+}
+
+void CPage::OnFieldCommit(const FieldDesc& f, QLineEdit* edit) {
+  const QString text = edit->text().trimmed();
+  if (text.isEmpty()) {
+    if (!f.emptyMessage.empty()) Message(f.emptyMessage.B());
+    edit->setText(PreviousText(f.control));
+    return;
+  }
+  if (!CommitEdit(f, text)) edit->setText(PreviousText(f.control));
+}
+
+void CPage::OnListDropDown(const FieldDesc& f, QComboBox* box) {
+  (void)box;
+  ShowFieldHelp(f);
+}
+
+void CPage::OnListSelect(const FieldDesc& f, QComboBox* box, int index) {
+  (void)box;
+  if (index < 0) index = 0;
+  StoreIndex(f, index);
+  AfterListSelect(f, index);
+}
+
+void CPage::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) setFocus(Qt::MouseFocusReason);
+  QWidget::mousePressEvent(e);
+}
+
+bool CPage::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) return QWidget::eventFilter(watched, e);
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (!edit) return false;
+  const FieldDesc* f = Field(edit->objectName().toInt());
+  if (!f) return false;
+  if (e->type() == QEvent::FocusIn) {
+    OnFieldFocus(*f, edit);
+  } else if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+    // A popup (menu, drop-down) takes no focus from the field; everything else does.
+    OnFieldCommit(*f, edit);
+  }
+  return false;
+}
+
+}  // namespace relvan

@@ -1,0 +1,230 @@
+#pragma once
+// The base of every editing page and the field descriptions that make a page mostly
+// a table. The behaviour lives here once:
+//  - edit fields remember their trimmed text when they get the focus (the "previous
+//    text"), show help, and on losing the focus check the text (empty -> the field's
+//    empty message, outside min..max -> its range message, both restore the previous
+//    text) and store it into the image;
+//  - option lists show help when they drop down and store the selected index (or the
+//    value the field maps it to) when the user selects a choice;
+//  - loading selects the stored index, or the field's fallback when the byte names
+//    no choice, without rewriting the byte;
+//  - Enter, Escape and Tab do nothing inside a page; a mouse press on the page
+//    background takes the focus, so the field being edited commits.
+//
+// Declaring a page:
+//
+//   const Tr kVocoderChoices[] = {{"AMBE", "AMBE"}, {"NVOC", "NVOC"}};
+//   const FieldDesc kFields[] = {
+//       {.control = 1063, .kind = FieldKind::List, .offset = 0x05,
+//        .help = {{"声码器", "Vocoder"}, {"请选择声码器", "Please select the vocoder"}},
+//        .choices = kVocoderChoices, .label = 1062, .labelText = {"声码器", "Sound Code"}},
+//       {.control = 1069, .kind = FieldKind::Number, .offset = 0x09, .min = 0, .max = 100,
+//        .maxLength = 3, .digitsOnly = true, .defaultText = "1", ...},
+//   };
+//   class CDlgScreenNN : public CPage {
+//    public:
+//     CDlgScreenNN(PageHost* host, QWidget* parent) : CPage(host, PageId::ScreenNN, parent) {
+//       SetFields(kFields);
+//       auto* grid = new QGridLayout(this);
+//       grid->addWidget(MakeLabel(kFields[0]), 0, 0);
+//       grid->addWidget(MakeControl(kFields[0]), 0, 1);
+//       InitPage();
+//     }
+//   };
+//
+// Add the page to CreatePage (pages/page_factory.cpp) so that the view creates it.
+#include <QComboBox>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/app_state.h"
+#include "pages/page_host.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace relvan {
+
+// A text in Chinese and English (UTF-8). Pages show it by rule B unless noted.
+struct Tr {
+  std::string_view zh;
+  std::string_view en;
+  QString B() const { return RuleBText(zh, en); }
+  QString C() const { return RuleCText(zh, en); }
+  bool empty() const { return zh.empty() && en.empty(); }
+};
+
+// Help-bar title and prompt of a field.
+struct FieldHelp {
+  Tr title;
+  Tr prompt;
+};
+
+enum class FieldKind : uint8_t {
+  List,    // option list: the byte (or `stored` value) is the choice index
+  Number,  // edit: a decimal number of `width` bytes (1, 2 or 4), min..max
+  Text,    // edit: a code-page text field of `width` bytes
+  Label,   // a label or group box with a text only
+  Custom,  // the page loads and stores it itself (LoadField / CommitEdit)
+};
+
+struct FieldDesc {
+  int control = 0;              // resource number: the control's objectName
+  FieldKind kind = FieldKind::List;
+  uint32_t offset = 0;          // image offset, relative to CPage::RecordBase()
+  uint8_t width = 1;            // bytes in the image
+  FieldHelp help{};
+  // ---- option lists
+  std::span<const Tr> choices{};    // choice texts in list order; empty: FillChoices
+  std::span<const int> stored{};    // stored value of each choice; empty: the index
+  int fallback = 0;                 // choice shown when the byte names none; -1: nothing
+  // ---- edit fields
+  int64_t min = 0;
+  int64_t max = 0;
+  int maxLength = 0;                // characters accepted; 0: unlimited
+  bool digitsOnly = false;
+  std::string_view defaultText{};   // put into an empty field when it gets the focus
+  bool defaultIsPrevious = false;   // ...and then it becomes the previous text
+  Tr emptyMessage{};                // "cannot be empty"
+  Tr rangeMessage{};                // outside min..max
+  // ---- label and visibility
+  int label = 0;                    // resource number of the label; 0: none
+  Tr labelText{};                   // for Label fields: the control's own text
+  bool hidden = false;              // created, loaded and stored, never shown
+};
+
+// "Optional sign, then the leading digits; no digits gives 0" (saturating).
+int64_t LeadingDecimal(const QString& text);
+
+// An option list that reports when it drops down (OnListDropDown).
+class PageList : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  void showPopup() override;
+ signals:
+  void droppedDown();
+};
+
+// Makes Enter, Escape and Tab do nothing in `root` and every widget inside it
+// (also used by the dialogs the pages open).
+void SwallowEnterEscapeTab(QWidget* root);
+
+class CPage : public QWidget {
+  Q_OBJECT
+ public:
+  CPage(PageHost* host, PageId id, QWidget* parent);
+  ~CPage() override;
+
+  PageId id() const { return id_; }
+  PageHost* host() const { return host_; }
+
+  // Labels and option lists for the current language, then LoadFromImage. The
+  // default sets the field table's labels, refills its lists and loads.
+  virtual void InitPage();
+  // Sets every control from the image.
+  virtual void LoadFromImage();
+  // List pages: store the row being edited into the image.
+  virtual void CommitPending() {}
+  // List pages: is a row current?
+  virtual bool HasCurrentRow() const { return false; }
+
+  // ---- steps the main view runs; override where the page's own steps differ
+  // Language change: InitPage (the identity page also reloads its key table, ...).
+  virtual void OnLanguageChanged() { InitPage(); }
+  // Before the reload after an open or a read: the channel list pages empty their
+  // editing fields, clear their option lists' selection and forget the current row.
+  virtual void PrepareForReload() {}
+  // The reload after an open or a read.
+  virtual void ReloadFromImage() { LoadFromImage(); }
+  // The preparation of the display table, right before the page is shown.
+  virtual void PrepareShow(const ShowRequest&) {}
+  // Tree context menu: the list page's add command, and its delete command for the
+  // entry with this name (digital and analog lists, zones).
+  virtual void AddFromTree() {}
+  virtual void DeleteFromTree(const QString& name) { (void)name; }
+
+  // ---- controls by resource number
+  QWidget* Control(int id) const;
+  QComboBox* List(int id) const;
+  QLineEdit* Edit(int id) const;
+  QLabel* Label(int id) const;
+  const FieldDesc* Field(int id) const;
+  // The previous text of an edit field.
+  QString PreviousText(int id) const;
+
+ protected:
+  void SetFields(std::span<const FieldDesc> fields);
+  std::span<const FieldDesc> Fields() const { return fields_; }
+
+  // Builds the control of a field (PageList, QLineEdit, QLabel or QGroupBox for a
+  // Label field whose control is a group box), named by its resource number and
+  // wired to the handlers. Hidden fields are created hidden.
+  QWidget* MakeControl(const FieldDesc& f, QWidget* parent = nullptr);
+  QGroupBox* MakeGroupBox(int id, const Tr& text, QWidget* parent = nullptr);
+  // The label of a field (nullptr when it has no label text). A label without a
+  // resource number is relabelled all the same.
+  QLabel* MakeLabel(const FieldDesc& f, QWidget* parent = nullptr);
+  // Registers a control the page built itself under its resource number.
+  void Register(int id, QWidget* w);
+  // The text of a label, group box or button, kept for every language change
+  // (ApplyTexts sets it again).
+  void SetControlText(int id, const Tr& text);
+
+  // The parts of the default InitPage.
+  void ApplyTexts();
+  void RefillLists();
+
+  // ---- per-field behaviour; override for the particulars of a page
+  virtual void FillChoices(const FieldDesc& f, QComboBox* box);
+  // The index a list shows for the image; -1 selects nothing.
+  virtual int IndexFromImage(const FieldDesc& f) const;
+  virtual void StoreIndex(const FieldDesc& f, int index);
+  // Sets one control from the image.
+  virtual void LoadField(const FieldDesc& f);
+  // Checks and stores an edit's trimmed, non-empty text; false rejects it (after a
+  // message) and the previous text comes back.
+  virtual bool CommitEdit(const FieldDesc& f, const QString& text);
+  // Offset of the record the table's offsets are relative to.
+  virtual uint32_t RecordBase() const { return 0; }
+  // After a list selection was stored (dependent fields).
+  virtual void AfterListSelect(const FieldDesc& f, int index) { (void)f, (void)index; }
+
+  // The field handlers, wired to the controls MakeControl builds.
+  virtual void OnFieldFocus(const FieldDesc& f, QLineEdit* edit);
+  virtual void OnFieldCommit(const FieldDesc& f, QLineEdit* edit);
+  virtual void OnListDropDown(const FieldDesc& f, QComboBox* box);
+  virtual void OnListSelect(const FieldDesc& f, QComboBox* box, int index);
+
+  // Help for a field, a message box owned by the page (OK, no icon, "Relvan").
+  void ShowFieldHelp(const FieldDesc& f);
+  void Message(const QString& text);
+
+  SettingsImage& Image() { return App().image; }
+  const SettingsImage& Image() const { return App().image; }
+  uint32_t Abs(const FieldDesc& f) const { return RecordBase() + f.offset; }
+  uint32_t ReadValue(const FieldDesc& f) const;
+  void WriteValue(const FieldDesc& f, uint32_t v);
+
+  void mousePressEvent(QMouseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  PageHost* host_;
+  PageId id_;
+  std::span<const FieldDesc> fields_;
+  std::map<int, QWidget*> controls_;
+  std::map<int, QString> previous_;
+  std::map<int, Tr> texts_;
+  std::vector<std::pair<QLabel*, Tr>> unnumbered_;  // labels without a resource number
+};
+
+}  // namespace relvan
