@@ -1,0 +1,63 @@
+#pragma once
+// The command line of relvan-cli: one command, its operands, and options that may
+// stand anywhere (before or after the command, as "--opt VALUE" or "--opt=VALUE").
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace relvan::cli {
+
+enum class Command { None, Read, Write, Info, Dump, Diff, Modules, Image };
+
+struct Options {
+  Command command = Command::None;
+  std::string commandName;
+  std::vector<std::string> operands;
+  std::vector<std::string> ports;
+  std::string output;                 // read: -o
+  std::string input;                  // write: -i
+  std::vector<std::string> sections;  // dump: --section
+  bool json = false;
+  bool all = false;
+  bool noWait = false;
+  bool log = false;
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> lang;
+  std::optional<std::string> password;
+  std::optional<std::string> ini;
+  std::optional<std::string> codePage;
+};
+
+// What is wrong with a command line; rendered in the user's language by the caller.
+struct ArgError {
+  enum class Kind {
+    None,
+    NoCommand,
+    UnknownCommand,
+    UnknownOption,
+    MissingValue,
+    MissingOperand,
+    ExtraOperand,
+    NotForCommand,
+    MissingOption,
+    OnePortOnly,
+    DuplicatePort,
+    BadLang,
+  } kind = Kind::None;
+  std::string subject;  // the option, operand or command concerned
+  std::string detail;   // the command name, or what is missing
+};
+
+struct ParseResult {
+  Options options;
+  ArgError error;
+  bool ok() const { return error.kind == ArgError::Kind::None; }
+};
+
+// Parses the arguments after the program name. --help and --version win over every
+// other error, so "relvan-cli read --help" prints the usage.
+ParseResult ParseArgs(const std::vector<std::string>& args);
+
+}  // namespace relvan::cli

@@ -1,0 +1,153 @@
+#include "cli/cli.h"
+#include "model/image_layout.h"
+
+namespace relvan::cli {
+namespace {
+
+constexpr std::string_view kHead = R"(NAME
+    relvan-cli - read, write and inspect the settings of Relvan radios
+
+SYNOPSIS
+    relvan-cli read    --port PORT -o FILE.bin [COMMON]
+    relvan-cli write   --port PORT [--port PORT2 ...] -i FILE.bin [--no-wait] [COMMON]
+    relvan-cli info    --port PORT [COMMON]
+    relvan-cli dump    FILE.bin [--json] [--all] [--section NAME ...] [COMMON]
+    relvan-cli diff    A.bin B.bin [--json] [COMMON]
+    relvan-cli modules FILE.bin DIR [COMMON]
+    relvan-cli image   DIR FILE.bin [COMMON]
+    relvan-cli --help | --version
+
+    COMMON is any of: --lang 0|1|2  --password TEXT  --log  --ini PATH  --code-page NAME
+
+DESCRIPTION
+    relvan-cli runs the operations of the Relvan CPS window from scripts: it reads a
+    radio's whole configuration into a settings file (*.bin, the 239,864-byte settings
+    image), writes a settings file to one or several radios at once, and shows what a
+    settings file holds. Options may stand before or after the command, as
+    "--opt VALUE" or "--opt=VALUE"; "--" ends the options.
+
+COMMANDS
+    read --port PORT -o FILE.bin
+        Reads modules 0, 2, 4, 6, 7, 9 and 11 from the radio and saves the settings file.
+        FILE.bin is written only after a complete read, through a temporary file that
+        replaces it at the end; a failed read leaves an existing FILE.bin untouched.
+
+    write --port PORT [--port PORT2 ...] -i FILE.bin [--no-wait]
+        Writes the settings file to the radio on each PORT; several ports are
+        programmed in parallel, and each prints one summary line. --no-wait skips the
+        run-out of about 22 s while the radio restarts after the write.
+
+    info --port PORT
+        Opens a read ("AT 0", "cpsinit", end command) and prints the radio's band
+        ("136-174MHz", "350-400MHz" or "400-470MHz"), hardware and software version.
+
+    dump FILE.bin [--json] [--all] [--section NAME ...]
+        Shows every section of the settings file: general settings, lone worker and
+        emergency, digital and analog channels, zones, contacts, receive groups,
+        messages, call logs, scan lists, identity and shortcut keys, encryption keys,
+        band. Tables show the records in use only (named records, or the records below
+        their count); --all shows every record and the reserved bytes too. --section
+        limits the output to the named sections.
+
+    diff A.bin B.bin [--json]
+        Lists every field whose bytes differ, by section, record and field name, with
+        both values. Every byte of the image belongs to one field, reserved bytes
+        included, so two files that differ always show at least one line. The exit
+        status is 0 whether or not the files differ.
+
+    modules FILE.bin DIR
+        Converts the settings file into the module images the radio receives and
+        writes DIR/slot0.bin, slot2.bin, slot4.bin, slot6.bin and slot7.bin.
+
+    image DIR FILE.bin
+        Converts DIR/slotN.bin (N = 0, 2, 4, 6, 7, 9, 11) as a read from the radio
+        would, and saves the settings file. A missing slot file counts as zeros.
+
+OPTIONS
+    --port PORT        serial port: a device path (/dev/ttyUSB0, a pseudo-terminal)
+                       or a port name.
+    -o, --output FILE  read: the settings file to save.
+    -i, --input FILE   write: the settings file to send.
+    --no-wait          write: do not wait for the radio's restart run-out.
+    --json             dump, diff: JSON on standard output (see JSON below).
+    --all              dump: every record and reserved bytes too.
+    --section NAME     dump: only this section; may be repeated.
+    --lang 0|1|2       language of the messages: 0 Chinese, 1 English, 2 Turkish
+                       (the messages that exist in Turkish). Default: LanguageType of
+                       DeviroZered.ini, else 0.
+    --password TEXT    the password when the radio asks for one. Without it the
+                       password is asked on the terminal without echo; without a
+                       terminal the operation ends as when the dialog is closed.
+    --log              write the diagnostic log of the serial exchange.
+    --ini PATH         the DeviroZered.ini to take the language from.
+    --code-page NAME   code page of the text fields (an iconv name; default GBK).
+    -h, --help         this text.
+    --version          the version.
+
+EXIT STATUS
+    0   success
+    1   the radio, the port or a file failed; the message is on standard error, in
+        the language of --lang or of DeviroZered.ini
+    2   wrong command line
+
+    Progress of read and write goes to standard error: a bar on a terminal, plain
+    lines otherwise. Standard output carries only results (dump, diff, info).
+
+FILES
+    DeviroZered.ini    section "ProductInfo", key "LanguageType" (0, 1, 2); looked
+                       for next to the executable, then in the per-user configuration
+                       folder. relvan-cli only reads it.
+
+JSON
+    dump --json prints one object:
+      {"format": "relvan-settings", "layout_version": 1, "file": ..., "code_page": ...,
+       "band": "400-470MHz" | null, "sections": {SECTION: ...}}
+    A single block (general, lone_worker, identity, ...) is an object of fields; a
+    table (digital_channels, zones, ...) is an array of records, each with "record"
+    (its 0-based position) and its fields. Arrays inside a record (zone channels,
+    scan list and receive group members, shortcut keys) are arrays of objects with
+    "element" and their fields. Values: integers and frequencies (MHz, five decimals)
+    are numbers; texts are strings decoded from the code page; tones are their choice
+    texts ("OFF", "67.0Hz", "D023N"); reserved and raw bytes, and words that hold no
+    valid frequency or tone, are hexadecimal strings.
+
+    diff --json prints {"format": "relvan-settings-diff", "layout_version": 1, "a": ...,
+    "b": ..., "count": N, "differences": [...]}, each difference with "path",
+    "section", "record" (null for a single block), "field", "element" and
+    "element_field" (null outside arrays), "offset" and "width" (bytes in the image),
+    "a" and "b" (the values as in dump; bytes in hexadecimal when the readings are
+    equal but the bytes are not).
+
+    Field names never change within a layout_version.
+
+SECTIONS
+)";
+
+constexpr std::string_view kTail = R"(
+EXAMPLES
+    relvan-cli read --port /dev/ttyUSB0 -o radio1.bin
+    relvan-cli write --port /dev/ttyUSB0 --port /dev/ttyUSB1 -i fleet.bin
+    relvan-cli dump radio1.bin --section digital_channels --section zones
+    relvan-cli diff fleet.bin radio1.bin --json
+    relvan-cli modules fleet.bin modules/ && relvan-cli image modules/ again.bin
+)";
+
+}  // namespace
+
+std::string UsageText() {
+  std::string s(kHead);
+  std::string line = "   ";
+  for (const Section& sec : kSections) {
+    if (line.size() + sec.name.size() + 1 > 84) {
+      s += line + "\n";
+      line = "   ";
+    }
+    line += " ";
+    line += sec.name;
+  }
+  s += line + "\n";
+  s += kTail;
+  return s;
+}
+
+}  // namespace relvan::cli
