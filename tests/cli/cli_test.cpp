@@ -1,0 +1,334 @@
+// relvan-cli through its library: argument errors, file errors and languages, dump and
+// diff on the default template and an edited copy; and the built program once.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "json_read.h"
+#include "model/defaults.h"
+#include "model/image_file.h"
+#include "model/settings_image.h"
+
+namespace relvan::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("relvan-cli-test-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "exe");
+    // No DeviroZered.ini anywhere unless a test writes one.
+    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  struct Result {
+    int status;
+    std::string out, err;
+  };
+  Result Cli(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    Context ctx{out, err, (dir_ / "exe").string() + "/", false};
+    const int status = relvan::cli::Run(args, ctx);
+    return {status, out.str(), err.str()};
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::string Write(const std::string& name, const SettingsImage& im) {
+    EXPECT_EQ(WriteImageFile(Path(name), im), FileError::None);
+    return Path(name);
+  }
+
+  void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+  static std::unique_ptr<SettingsImage> Template() {
+    auto im = std::make_unique<SettingsImage>();
+    ApplyTemplateDefaults(*im);
+    return im;
+  }
+
+  // The template with one digital channel, one analog channel, one zone holding both, and
+  // a changed reserved byte.
+  static std::unique_ptr<SettingsImage> Edited() {
+    auto im = Template();
+    DigitalChannelRecord d(*im, 0);
+    d.setName("中继1");
+    d.setRx(0x40012500);
+    d.setTx(0x41012500);
+    d.set(dch::kColorCode, 5);
+    AnalogChannelRecord a(*im, 0);
+    a.setName("A \"1\"");
+    a.setRx(0x46255000);
+    a.setTx(0x46255000);
+    a.setTone(ach::kRxTone, 0x0670);
+    a.setTone(ach::kTxTone, 0x8023);
+    im->setText(img::kZones, 32, "Zone1");
+    im->setU16(img::kZones + 32, 2);
+    im->setU8(img::kZones + 34, 1);   // digital channel 0
+    im->setU8(img::kZones + 38, 0);   // analog channel 0
+    im->setU8(img::kGeneral + 0x16, 1);  // reserved
+    return im;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {{}, "no command given"},
+      {{"frobnicate"}, "unknown command: frobnicate"},
+      {{"dump"}, "missing operand FILE.bin (for dump)"},
+      {{"dump", "a.bin", "b.bin"}, "unexpected operand: b.bin (for dump)"},
+      {{"dump", "--bogus", "a.bin"}, "unknown option: --bogus"},
+      {{"dump", "a.bin", "--json=1"}, "unknown option: --json=1"},
+      {{"dump", "a.bin", "--section"}, "option --section needs a value"},
+      {{"dump", "a.bin", "--section="}, "option --section needs a value"},
+      {{"dump", "a.bin", "--section", "nope"}, "unknown section: nope"},
+      {{"dump", "a.bin", "--code-page", "NO-SUCH-PAGE"}, "unknown code page: NO-SUCH-PAGE"},
+      {{"diff", "a.bin"}, "missing operand B.bin (for diff)"},
+      {{"diff", "a.bin", "b.bin", "--all"}, "option --all does not apply to diff"},
+      {{"modules", "a.bin"}, "missing operand DIR (for modules)"},
+      {{"image", "d", "f.bin", "--port", "p"}, "option --port does not apply to image"},
+      {{"read", "-o", "x.bin"}, "missing --port (for read)"},
+      {{"read", "--port", "p"}, "missing -o FILE.bin (for read)"},
+      {{"read", "--port", "a", "--port", "b", "-o", "x.bin"}, "--port may be given only once for read"},
+      {{"info", "--port", "p", "--json"}, "option --json does not apply to info"},
+      {{"write", "--port", "a"}, "missing -i FILE.bin (for write)"},
+      {{"write", "--port", "a", "--port=a", "-i", "x.bin"}, "port given twice: a"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--lang", "1"});
+    const Result r = Cli(args);
+    EXPECT_EQ(r.status, kExitUsage) << c.message;
+    EXPECT_EQ(r.err, "relvan-cli: " + c.message + "\nTry 'relvan-cli --help'.\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliTest, BadLanguageOptionFallsBackToChineseForItsMessage) {
+  const Result r = Cli({"dump", "a.bin", "--lang", "3"});
+  EXPECT_EQ(r.status, kExitUsage);
+  EXPECT_EQ(r.err, "relvan-cli: --lang 只能是 0、1 或 2, 而不是 3\n用法请见 'relvan-cli --help'。\n");
+}
+
+TEST_F(CliTest, HelpWinsOverOtherErrors) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"read", "--help"}, {"-h", "--bogus"}}) {
+    const Result r = Cli(args);
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.out.rfind("NAME\n    relvan-cli", 0), 0u);
+    EXPECT_NE(r.out.find("EXIT STATUS"), std::string::npos);
+    EXPECT_NE(r.out.find("digital_channels"), std::string::npos);  // the section list
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(CliTest, FileFailuresExitWithOneAndTheFileMessage) {
+  const std::string shortFile = Path("short.bin");
+  WriteText(shortFile, std::string(1000, 'x'));
+  const std::string missing = Path("missing.bin");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {{"dump", missing, "--lang", "0"}, missing + ": 读取文件失败!"},
+      {{"dump", missing, "--lang", "1"}, missing + ": Failed to read file!"},
+      {{"dump", missing, "--lang", "2"}, missing + ": Yapılandırma dosyası okunamadı !"},
+      {{"dump", shortFile, "--lang", "0"}, shortFile + ": 读取文件内容错误"},
+      {{"dump", shortFile, "--lang", "1"}, shortFile + ": Error reading file content"},
+      {{"diff", Write("t.bin", *Template()), missing, "--lang", "1"}, missing + ": Failed to read file!"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli(c.args);
+    EXPECT_EQ(r.status, kExitFailure) << c.message;
+    EXPECT_EQ(r.err, "relvan-cli: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliTest, LanguageComesFromTheIniUnlessGiven) {
+  const std::string missing = Path("missing.bin");
+  // Next to the executable: names compare without case, values are trimmed.
+  WriteText((dir_ / "exe" / "DeviroZered.ini").string(), "; comment\n[other]\nLanguageType=0\n[productinfo]\nlanguagetype =  2 \n");
+  EXPECT_EQ(Cli({"dump", missing}).err, "relvan-cli: " + missing + ": Yapılandırma dosyası okunamadı !\n");
+  EXPECT_EQ(Cli({"dump", missing, "--lang", "1"}).err, "relvan-cli: " + missing + ": Failed to read file!\n");
+  const std::string ini = Path("my.ini");
+  WriteText(ini, "[ProductInfo]\r\nLanguageType=1\r\nWriteLog=0\r\n");
+  EXPECT_EQ(Cli({"--ini", ini, "dump", missing}).err, "relvan-cli: " + missing + ": Failed to read file!\n");
+  // A missing ini reads as empty: Chinese.
+  EXPECT_EQ(Cli({"--ini", Path("none.ini"), "dump", missing}).err, "relvan-cli: " + missing + ": 读取文件失败!\n");
+}
+
+TEST_F(CliTest, DumpShowsTheRecordsInUse) {
+  const std::string tmpl = Write("template.bin", *Template());
+  const Result t = Cli({"dump", tmpl});
+  ASSERT_EQ(t.status, kExitOk) << t.err;
+  EXPECT_NE(t.out.find("band: 400-470MHz\n"), std::string::npos);
+  EXPECT_NE(t.out.find("[digital_channels] 0 of 512 in use\n"), std::string::npos);
+  EXPECT_NE(t.out.find("[band_and_mode]\n  band_code: 4\n"), std::string::npos);
+  EXPECT_EQ(t.out.find("reserved"), std::string::npos);
+
+  const std::string edited = Write("edited.bin", *Edited());
+  const Result e = Cli({"dump", edited});
+  ASSERT_EQ(e.status, kExitOk) << e.err;
+  EXPECT_NE(e.out.find("[digital_channels] 1 of 512 in use\n"
+                       "  [0] name=\"中继1\" rx_frequency=400.12500 tx_frequency=410.12500 rx_only=0 color_code=5 "),
+            std::string::npos)
+      << e.out;
+  EXPECT_NE(e.out.find("  [0] name=\"A \\\"1\\\"\" rx_frequency=462.55000 tx_frequency=462.55000 rx_only=0 "
+                       "bandwidth=0 noise_reduction=0 tail_reversal=0 rx_tone=\"67.0Hz\" tx_tone=\"D023N\" "
+                       "auto_scan=0 scan_list=0\n"),
+            std::string::npos)
+      << e.out;
+  EXPECT_NE(e.out.find("  [0] name=\"Zone1\" channel_count=2\n"
+                       "      channels[0] kind=1 channel_index=0\n"
+                       "      channels[1] kind=0 channel_index=0\n"),
+            std::string::npos)
+      << e.out;
+
+  const Result all = Cli({"dump", edited, "--all", "--section", "general"});
+  EXPECT_NE(all.out.find("  reserved_16: 0100\n"), std::string::npos) << all.out;
+  EXPECT_EQ(all.out.find("[lone_worker]"), std::string::npos);
+}
+
+TEST_F(CliTest, DumpJsonHasStableNamesAndDecodedValues) {
+  const std::string edited = Write("edited.bin", *Edited());
+  const Result r = Cli({"dump", edited, "--json"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const auto doc = jsonread::Parse(r.out);
+  ASSERT_TRUE(doc) << r.out;
+  EXPECT_EQ((*doc)["format"].text, "relvan-settings");
+  EXPECT_EQ((*doc)["layout_version"].text, "1");
+  EXPECT_EQ((*doc)["file"].text, edited);
+  EXPECT_EQ((*doc)["band"].text, "400-470MHz");
+  const auto& sec = (*doc)["sections"];
+  ASSERT_EQ(sec["digital_channels"].items.size(), 1u);
+  const auto& ch = sec["digital_channels"][0];
+  EXPECT_EQ(ch["record"].number, 0);
+  EXPECT_EQ(ch["name"].text, "中继1");
+  EXPECT_EQ(ch["rx_frequency"].type, jsonread::Value::Type::Number);
+  EXPECT_EQ(ch["rx_frequency"].text, "400.12500");
+  EXPECT_EQ(ch["color_code"].number, 5);
+  EXPECT_EQ(ch.get("reserved_31"), nullptr);
+  EXPECT_EQ(sec["analog_channels"][0]["tx_tone"].text, "D023N");
+  EXPECT_EQ(sec["zones"][0]["channels"][1]["kind"].number, 0);
+  EXPECT_EQ(sec["zones"][0]["channels"].items.size(), 2u);
+  EXPECT_EQ(sec["general"]["analog_mic_gain"].type, jsonread::Value::Type::Number);
+  EXPECT_EQ(sec["band_and_mode"]["band_code"].number, 4);
+  EXPECT_EQ(sec["identity"]["shortcut_keys"].items.size(), 24u);
+  EXPECT_TRUE(sec["inbox"].items.empty());
+  EXPECT_EQ(sec.get("rx_group_reserved"), nullptr);  // a reserved gap shows only with --all
+
+  const auto all = jsonread::Parse(Cli({"dump", edited, "--json", "--all"}).out);
+  ASSERT_TRUE(all);
+  EXPECT_EQ((*all)["sections"]["digital_channels"].items.size(), 512u);
+  EXPECT_EQ((*all)["sections"]["general"]["reserved_16"].text, "0100");
+  EXPECT_EQ((*all)["sections"]["rx_group_reserved"]["reserved"].text, "00");
+}
+
+TEST_F(CliTest, DiffListsEveryChangedFieldWithBothValues) {
+  const std::string tmpl = Write("template.bin", *Template());
+  const std::string edited = Write("edited.bin", *Edited());
+  const Result same = Cli({"diff", tmpl, tmpl});
+  EXPECT_EQ(same.status, kExitOk);
+  EXPECT_EQ(same.out, "");
+
+  const Result r = Cli({"diff", tmpl, edited});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.out,
+            "0x00016 general.reserved_16: 0000 -> 0100\n"
+            "0x00040 digital_channels[0].name: \"\" -> \"中继1\"\n"
+            "0x00060 digital_channels[0].rx_frequency: 0.00000 -> 400.12500\n"
+            "0x00064 digital_channels[0].tx_frequency: 0.00000 -> 410.12500\n"
+            "0x00069 digital_channels[0].color_code: 0 -> 5\n"
+            "0x07840 analog_channels[0].name: \"\" -> \"A \\\"1\\\"\"\n"
+            "0x07860 analog_channels[0].rx_frequency: 0.00000 -> 462.55000\n"
+            "0x07864 analog_channels[0].tx_frequency: 0.00000 -> 462.55000\n"
+            "0x07876 analog_channels[0].rx_tone: 0x0000 -> \"67.0Hz\"\n"
+            "0x07878 analog_channels[0].tx_tone: 0x0000 -> \"D023N\"\n"
+            "0x0f83c zones[0].name: \"\" -> \"Zone1\"\n"
+            "0x0f85c zones[0].channel_count: 0 -> 2\n"
+            "0x0f85e zones[0].channels[0].kind: 0 -> 1\n");
+}
+
+TEST_F(CliTest, DiffShowsBytesWhenTheReadingsAgree) {
+  auto a = Template();
+  auto b = Template();
+  a->setText(img::kIdentity, 32, "Kadu");
+  b->setText(img::kIdentity, 32, "Kadu");
+  b->setU8(img::kIdentity + 6, 'X');  // behind the terminating zero
+  const Result r = Cli({"diff", Write("a.bin", *a), Write("b.bin", *b)});
+  EXPECT_EQ(r.out, "0x37f28 identity.unit_name: " + std::string("4b61647500000000") + std::string(48, '0') +
+                       " -> 4b616475000058" + std::string(50, '0') + "\n");
+}
+
+TEST_F(CliTest, DiffJsonNamesSectionRecordAndElement) {
+  const std::string tmpl = Write("template.bin", *Template());
+  const std::string edited = Write("edited.bin", *Edited());
+  const Result r = Cli({"diff", tmpl, edited, "--json"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const auto doc = jsonread::Parse(r.out);
+  ASSERT_TRUE(doc) << r.out;
+  EXPECT_EQ((*doc)["format"].text, "relvan-settings-diff");
+  EXPECT_EQ((*doc)["a"].text, tmpl);
+  EXPECT_EQ((*doc)["count"].number, 13);
+  const auto& d = (*doc)["differences"];
+  ASSERT_EQ(d.items.size(), 13u);
+  EXPECT_EQ(d[0]["path"].text, "general.reserved_16");
+  EXPECT_TRUE(d[0]["record"].isNull());
+  EXPECT_TRUE(d[0]["element"].isNull());
+  EXPECT_EQ(d[0]["a"].text, "0000");
+  EXPECT_EQ(d[2]["section"].text, "digital_channels");
+  EXPECT_EQ(d[2]["record"].number, 0);
+  EXPECT_EQ(d[2]["field"].text, "rx_frequency");
+  EXPECT_EQ(d[2]["offset"].number, 0x60);
+  EXPECT_EQ(d[2]["width"].number, 4);
+  EXPECT_EQ(d[2]["b"].type, jsonread::Value::Type::Number);
+  EXPECT_EQ(d[2]["b"].text, "400.12500");
+  EXPECT_EQ(d[12]["field"].text, "channels");
+  EXPECT_EQ(d[12]["element"].number, 0);
+  EXPECT_EQ(d[12]["element_field"].text, "kind");
+}
+
+// The program itself on the template the build writes.
+TEST(CliProgram, DumpsTheBuiltTemplate) {
+  const char* bin = std::getenv("RELVAN_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  const std::string dir = bin;
+  auto run = [&](const std::string& args, std::string& out) {
+    FILE* p = ::popen((dir + "/relvan-cli " + args + " 2>/dev/null").c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int st = ::pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  };
+  std::string out;
+  ASSERT_EQ(run("dump --json " + dir + "/cps_default_400_470.bin", out), 0);
+  const auto doc = jsonread::Parse(out);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ((*doc)["sections"]["band_and_mode"]["band_code"].number, 4);
+  std::string none;
+  EXPECT_EQ(run("dump /nonexistent/x.bin", none), 1);
+  EXPECT_EQ(run("dump", none), 2);
+}
+
+}  // namespace
+}  // namespace relvan::cli
