@@ -2,8 +2,6 @@
 // A strict JSON reader for the tests: it rejects what a real parser would reject
 // (trailing commas, leading zeros, bare control characters, bad escapes, trailing text),
 // so a test that parses the CLI's output also proves the output is valid JSON.
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +15,12 @@ struct Value {
   double number = 0;
   std::string text;  // string value, or the literal of a number
   std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> members;
+  std::vector<std::string> keys;  // object members: keys[i] names values[i]
+  std::vector<Value> values;
 
   const Value* get(std::string_view key) const {
-    for (const auto& [k, v] : members)
-      if (k == key) return &v;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return &values[i];
     return nullptr;
   }
   const Value& operator[](std::string_view key) const {
@@ -209,7 +208,8 @@ class Reader {
       ws();
       Value item;
       if (!value(item)) return false;
-      v.members.emplace_back(std::move(key), std::move(item));
+      v.keys.push_back(std::move(key));
+      v.values.push_back(std::move(item));
       ws();
       if (i_ >= s_.size()) return false;
       if (s_[i_] == ',') {
