@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -43,11 +44,12 @@ int Dump(const Session& s) {
   DumpOptions d;
   d.file = s.opt.operands[0];
   d.all = s.opt.all;
-  for (const std::string& name : s.opt.sections) {
-    const Section* sec = FindSection(name);
-    if (sec == nullptr) return s.UsageError(UnknownSectionText(name, s.lang));
-    d.sections.push_back(sec);
-  }
+  for (const std::string& name : s.opt.sections)
+    if (FindSection(name) == nullptr) return s.UsageError(UnknownSectionText(name, s.lang));
+  // In file order, each once, however they were given.
+  for (const Section& sec : kSections)
+    if (std::find(s.opt.sections.begin(), s.opt.sections.end(), sec.name) != s.opt.sections.end())
+      d.sections.push_back(&sec);
   auto im = std::make_unique<SettingsImage>();
   int status = kExitOk;
   if (!s.Load(d.file, *im, status)) return status;

@@ -203,6 +203,11 @@ TEST_F(CliTest, DumpShowsTheRecordsInUse) {
             std::string::npos)
       << e.out;
 
+  const Result some = Cli({"dump", edited, "--section", "zones", "--section", "general", "--section", "zones"});
+  EXPECT_LT(some.out.find("[general]"), some.out.find("[zones]"));
+  EXPECT_EQ(some.out.find("[zones]"), some.out.rfind("[zones]"));
+  EXPECT_EQ(some.out.find("[lone_worker]"), std::string::npos);
+
   const Result all = Cli({"dump", edited, "--all", "--section", "general"});
   EXPECT_NE(all.out.find("  reserved_16: 0100\n"), std::string::npos) << all.out;
   EXPECT_EQ(all.out.find("[lone_worker]"), std::string::npos);
@@ -305,6 +310,27 @@ TEST_F(CliTest, DiffJsonNamesSectionRecordAndElement) {
   EXPECT_EQ(d[12]["field"].text, "channels");
   EXPECT_EQ(d[12]["element"].number, 0);
   EXPECT_EQ(d[12]["element_field"].text, "kind");
+}
+
+// Whatever a file holds (text that is no valid GBK, words that are no BCD or tone), the
+// JSON forms stay valid JSON.
+TEST_F(CliTest, JsonStaysValidForAnyContent) {
+  auto a = std::make_unique<SettingsImage>();
+  uint32_t x = 12345;
+  for (uint32_t i = 0; i < kImageSize; ++i) {
+    x = x * 1103515245u + 12345u;
+    a->data()[i] = uint8_t(x >> 16);
+  }
+  const std::string fa = Write("random.bin", *a);
+  const Result dump = Cli({"dump", fa, "--json", "--all"});
+  ASSERT_EQ(dump.status, kExitOk);
+  const auto doc = jsonread::Parse(dump.out);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ((*doc)["sections"]["zones"][0]["channels"].items.size(), 100u);
+  const Result diff = Cli({"diff", Write("zero.bin", SettingsImage()), fa, "--json"});
+  const auto d = jsonread::Parse(diff.out);
+  ASSERT_TRUE(d);
+  EXPECT_GT((*d)["count"].number, 10000);
 }
 
 // The program itself on the template the build writes.
