@@ -1,0 +1,35 @@
+#pragma once
+// The texts of the serial port and of the packet exchange. They follow the
+// link's language rule: English for language code "1", Chinese otherwise.
+#include <string>
+#include <string_view>
+
+namespace relvan::linktext {
+
+// printf-style formatting into a std::string.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- the port ----
+std::string PortNotChosen(std::string_view lang);
+std::string OpenFailed(std::string_view lang, std::string_view devicePath);
+std::string PortOpened(std::string_view lang);
+std::string PortClosed(std::string_view lang);
+inline constexpr std::string_view kOpenException = "Unknown exception occurred while opening COM port.";
+// The port went away during a transfer (USB cable pulled, the other end of a
+// pseudo-terminal closed); `reason` is the system's text.
+std::string PortLost(std::string_view lang, std::string_view reason);
+
+// ---- the port dialog ----
+std::string DialogTitle(std::string_view lang);  // also the label
+std::string DialogOk(std::string_view lang);
+std::string DialogCancel(std::string_view lang);
+std::string DialogNoChoice(std::string_view lang);
+
+// ---- the exchange ----
+std::string Timeout(std::string_view lang);
+std::string ResendRead(std::string_view lang, int slot, int index, int count, int retry);
+std::string ResendWrite(std::string_view lang, int slot, int index, int count, int retry);
+std::string ResendEndWrite(std::string_view lang, int retry);
+std::string TerminalDataFailed(std::string_view lang);
+
+}  // namespace relvan::linktext
