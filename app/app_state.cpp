@@ -1,5 +1,7 @@
 #include "app/app_state.h"
 
+#include <limits>
+
 #include "model/lang.h"
 
 namespace relvan {
@@ -19,6 +21,17 @@ int TreeList::indexOfName(const QString& name) const {
 QTreeWidgetItem* TreeList::itemNamed(const QString& name) const {
   const int i = indexOfName(name);
   return i < 0 ? nullptr : entries_[size_t(i)].item;
+}
+
+int64_t LeadingDecimal(const QString& text) {
+  int i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  constexpr int64_t kCap = std::numeric_limits<int64_t>::max() / 10 - 10;
+  int64_t v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    if (v < kCap) v = v * 10 + (text[i].unicode() - '0');
+  return negative ? -v : v;
 }
 
 AppState& App() {

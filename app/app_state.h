@@ -3,6 +3,7 @@
 // run. Everything runs on the user-interface thread; nothing here is locked.
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,10 @@ QString RuleBText(std::string_view zh, std::string_view en);
 QString RuleCText(std::string_view zh, std::string_view en);
 QString RuleAText(std::string_view zh, std::string_view en, std::string_view tr);
 inline bool IsEnglishB() { return App().languageCode == "1"; }
+
+// The usual decimal rule: optional sign, then the leading digits; no digits gives 0.
+// A run of digits too long for 64 bits saturates instead of overflowing.
+int64_t LeadingDecimal(const QString& text);
 
 // Notifications of changes to the process-wide values.
 class AppEvents : public QObject {

@@ -1,9 +1,12 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/relvan_app.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow w;
-  w.show();
-  return app.exec();
+  QApplication qapp(argc, argv);
+  relvan::CRelvanApp app;
+  if (!app.InitInstance()) return 0;
+  const int rc = qapp.exec();
+  app.ExitInstance();
+  return rc;
 }

@@ -1,0 +1,64 @@
+#pragma once
+// CMainFrame: the main window with menus 315/316, toolbar 317, the status bar and
+// the main view as its central widget.
+#include <QMainWindow>
+#include <map>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QToolBar;
+
+namespace relvan {
+
+class CMainDlg;
+
+// The window title for the current language.
+QString FrameTitle();
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit CMainFrame(QWidget* parent = nullptr);
+
+  CMainDlg* view() const { return view_; }
+  QToolBar* toolBar() const { return toolBar_; }
+
+  // The language toggle (menu 32771 and the view's buttons 1412, 1413).
+  void ToggleLanguage();
+  void SetFrameTitle();
+  void RelabelToolbar();
+  // Menu bar texts for the language: menu 315 for "0", menu 316 otherwise.
+  void SelectMenuForLanguage();
+  // Read and write are enabled exactly while a port is chosen.
+  void UpdateCommandStates();
+  // Every action (menu, toolbar, accelerator) of a command.
+  const std::vector<QAction*>& Actions(int command) const;
+  void SetCommandEnabled(int command, bool enabled);
+  // The first status-bar pane.
+  void ShowStatusText(const QString& text);
+  QString StatusText() const;
+  int FrameLanguageFlag() const { return frameLanguageFlag_; }
+  QSize MinTrackSize() const { return minTrack_; }
+
+  // Raises the window for a second start: restored when minimised, then brought forward.
+  void BringForward();
+
+ private:
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  QAction* NewAction(int command, QObject* parent);
+  void Dispatch(int command);
+
+  CMainDlg* view_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  QLabel* messagePane_ = nullptr;
+  std::map<int, std::vector<QAction*>> actions_;
+  std::vector<QAction*> menuActions_;  // in menu order, for relabelling
+  std::vector<QMenu*> popups_;
+  int frameLanguageFlag_ = 0;
+  QSize minTrack_;
+};
+
+}  // namespace relvan

@@ -1,0 +1,28 @@
+#pragma once
+// DeviroZered.ini: section "ProductInfo", keys "LanguageType" and "WriteLog". It lies
+// next to the executable, or in the per-user configuration folder where the
+// executable's folder is not writable.
+#include <QString>
+
+namespace relvan {
+
+inline constexpr char kIniFileName[] = "DeviroZered.ini";
+
+// Reads one value the way the private-profile functions do: section and key compare
+// without regard to case, a value is at most 199 characters, trimmed on both sides.
+// Missing file, section or key give `def`. An empty `file` means App().iniPath.
+QString ReadProfileText(const QString& section, const QString& key, const QString& def, const QString& file = {});
+// Writes one value, keeping the rest of the file; creates the file (and its folder)
+// when needed. Returns false when it could not be written (callers ignore it).
+bool WriteProfileText(const QString& section, const QString& key, const QString& value, const QString& file = {});
+
+// Where the settings file is: `exeFolder` + DeviroZered.ini when that folder is
+// writable, otherwise the per-user configuration folder ("<config>/Relvan/").
+QString ChooseIniPath(const QString& exeFolder);
+
+// Start-up: LanguageCode and DiagnosticLogEnabled from the file at App().iniPath; an
+// empty value becomes "0" and the "0" is written back. A non-numeric "WriteLog"
+// counts by its leading digits (none: 0) and is left as it is.
+void LoadStartupSettings();
+
+}  // namespace relvan

@@ -1,0 +1,61 @@
+#include "app/relvan_app.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTimer>
+
+#include "app/app_state.h"
+#include "app/main_frame.h"
+#include "app/profile.h"
+#include "app/single_instance.h"
+#include "view/main_dlg.h"
+
+namespace relvan {
+
+CRelvanApp::CRelvanApp() = default;
+CRelvanApp::~CRelvanApp() = default;
+
+bool CRelvanApp::InitInstance(const StartOptions& options) {
+  instance_ = std::make_unique<SingleInstance>(options.instanceFolder);
+  if (!instance_->Acquire()) return false;
+
+  // The framework's own state (the toolbar layout) lives under this key.
+  QCoreApplication::setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));
+  QCoreApplication::setApplicationName(QStringLiteral("Relvan"));
+
+  AppState& app = App();
+  SetSelectedPort({});
+  app.languageCode = "0";
+  app.diagnosticLogEnabled = 0;
+  app.validScanListCount = 0;
+  app.lastScanListNumber = 0;
+  app.exeFolder = options.exeFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.exeFolder;
+  if (!app.exeFolder.endsWith('/')) app.exeFolder += '/';
+  app.iniPath = ChooseIniPath(app.exeFolder);
+  LoadStartupSettings();
+
+  frame_ = std::make_unique<CMainFrame>();
+  restoreLayout_ = options.restoreLayout;
+  if (restoreLayout_) {
+    QSettings settings;
+    frame_->restoreState(settings.value(QStringLiteral("Workspace/State")).toByteArray());
+  }
+  QObject::connect(instance_.get(), &SingleInstance::raiseRequested, frame_.get(), &CMainFrame::BringForward);
+  frame_->show();
+  frame_->repaint();
+  // Message 2024: the view loads the default template once the window stands.
+  CMainDlg* view = frame_->view();
+  QTimer::singleShot(0, view, [view] { view->LoadDefaultTemplate(); });
+  return true;
+}
+
+void CRelvanApp::ExitInstance() {
+  if (frame_ && restoreLayout_) {
+    QSettings settings;
+    settings.setValue(QStringLiteral("Workspace/State"), frame_->saveState());
+  }
+  frame_.reset();
+  instance_.reset();
+}
+
+}  // namespace relvan

@@ -1,0 +1,46 @@
+#include "app/single_instance.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace relvan {
+
+SingleInstance::SingleInstance(const QString& folder) : folder_(folder) {
+  if (folder_.isEmpty()) folder_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder_.isEmpty()) folder_ = QDir::tempPath();
+  QDir().mkpath(folder_);
+}
+
+SingleInstance::~SingleInstance() { server_.close(); }
+
+bool SingleInstance::Acquire() {
+  const QString base = QDir(folder_).filePath(QLatin1String(kInstanceName));
+  lock_ = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
+  // A lock left by a process that no longer runs is taken over (QLockFile checks the pid).
+  if (!lock_->tryLock(0)) {
+    lock_.reset();
+    QLocalSocket socket;
+    socket.connectToServer(base);
+    if (socket.waitForConnected(1000)) {
+      socket.write("raise\n");
+      socket.waitForBytesWritten(1000);
+      socket.disconnectFromServer();
+    }
+    return false;
+  }
+  QLocalServer::removeServer(base);
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  server_.listen(base);
+  connect(&server_, &QLocalServer::newConnection, this, [this] {
+    while (QLocalSocket* s = server_.nextPendingConnection()) {
+      connect(s, &QLocalSocket::readyRead, this, [this, s] {
+        if (s->readAll().contains("raise")) emit raiseRequested();
+      });
+      connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+    }
+  });
+  return true;
+}
+
+}  // namespace relvan

@@ -1,0 +1,34 @@
+#pragma once
+// One running program per user: a lock file and a local socket, both named
+// "Kadu_Relvan" in the user's runtime folder. A second start asks the first to come
+// forward and ends without a window.
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <memory>
+
+namespace relvan {
+
+inline constexpr char kInstanceName[] = "Kadu_Relvan";
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+ public:
+  // `folder`: where the lock and the socket live; empty = the user's runtime folder.
+  explicit SingleInstance(const QString& folder = {});
+  ~SingleInstance() override;
+
+  // True for the first instance (it then listens for later starts). False for a
+  // later one, after it asked the first to come forward.
+  bool Acquire();
+
+ signals:
+  void raiseRequested();
+
+ private:
+  QString folder_;
+  std::unique_ptr<QLockFile> lock_;
+  QLocalServer server_;
+};
+
+}  // namespace relvan

@@ -1,0 +1,147 @@
+#pragma once
+// CMainDlg: the main view (form 312), the frame's central widget. It owns the
+// navigation tree, the pages, the help bar, the progress bar and the language
+// buttons, and runs the tree's commands, the file commands and the read and write
+// commands.
+#include <QIcon>
+#include <QPoint>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "pages/page_host.h"
+#include "view/transfer.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTextEdit;
+class QTreeWidget;
+
+namespace relvan {
+
+class CMainDlg : public QWidget, public PageHost {
+  Q_OBJECT
+ public:
+  explicit CMainDlg(QWidget* parent = nullptr);
+  ~CMainDlg() override;
+
+  // ---- PageHost
+  void ShowHelp(const QString& title, const QString& prompt = {}, const QString& line3 = {},
+                const QString& line4 = {}, const QString& line5 = {}) override;
+  void ShowStatusText(const QString& text) override;
+  QWidget* HostWidget() override { return this; }
+  CPage* Page(PageId id) override { return pages_[size_t(id)]; }
+  void ShowPage(int nodeIndex, QTreeWidgetItem* item) override;
+  int ShownNodeIndex() const override { return shownNodeIndex_; }
+  QTreeWidgetItem* ShownNodeItem() const override { return shownNodeItem_; }
+  int CurrentNodeIndex() const override { return currentNodeIndex_; }
+  void CommitAllPending() override;
+  void ReloadAllPages() override;
+  QTreeWidgetItem* AddTreeEntry(Branch branch, const QString& name) override;
+  void SetTreeItemText(QTreeWidgetItem* item, const QString& text) override;
+  void RenameTreeEntry(Branch branch, QTreeWidgetItem* item, const QString& name) override;
+  void RemoveTreeEntry(Branch branch, QTreeWidgetItem* item) override;
+  void ClearTreeBranch(Branch branch) override;
+  void BuildTree() override;
+  void RepaintTree() override;
+  QProgressBar* ProgressBar() override { return progress_; }
+  QLabel* ProgressLabel() override { return progressLabel_; }
+
+  // ---- the view's own steps
+  // The initial update (also after File > New): language buttons, tree images,
+  // BuildTree, ArrangeControls.
+  void InitialUpdate();
+  void ArrangeControls();
+  // The scale of the screen: logical pixels per inch / 96.
+  double Scale() const;
+
+  QTreeWidget* tree() const { return tree_; }
+  // Root, "用户设置", "常规设置", "通讯录", "数字信道", "区域管理", "机器信息".
+  QTreeWidgetItem* TopNode(int index) const { return topNodes_[size_t(index)]; }
+  // The node index an item stands for: 0..6 fixed nodes, 13/14/15 entries, -1 none.
+  int NodeIndexOf(const QTreeWidgetItem* item) const;
+
+  // Tree double-click on the selected item.
+  void OnTreeDoubleClick();
+  // Right-click at a point of the tree's viewport: remembers it (ContextPoint) and
+  // opens menu 323 there.
+  void OnTreeRightClick(const QPoint& viewportPos);
+  // The popup of menu 323 for an item (nullptr: no menu). Owned by the caller.
+  QMenu* TreeMenuFor(QTreeWidgetItem* item);
+  void SetContextPoint(const QPoint& viewportPos) { contextPoint_ = viewportPos; }
+  // Commands 32785, 32790, 32789 on the item at ContextPoint.
+  void OnTreeCommand(int command);
+
+  // Commands 32773 and 32774.
+  void OnReadCommand();
+  void OnWriteCommand();
+  // Command 32772: the port dialog.
+  void OnPortCommand();
+
+  // Document notices.
+  void OnLanguageChanged();
+  void SaveSettingsFile();
+  void OpenSettingsFile();
+  // Message 2024 of start-up.
+  void LoadDefaultTemplate();
+  // Commit, then write the image; a failure shows its message. True on success.
+  bool WriteSettingsFile(const QString& path);
+  // Read and reload; a failure shows its message and changes nothing.
+  bool ReadSettingsFile(const QString& path);
+
+  // Wiring from the frame.
+  void SetStatusSink(std::function<void(const QString&)> sink) { statusSink_ = std::move(sink); }
+  void SetLanguageToggle(std::function<void()> toggle) { languageToggle_ = std::move(toggle); }
+  // Enables 1412 exactly when the code is not "0" and 1413 exactly when it is.
+  void EnableLanguageButtons();
+  void SetTransferProcedures(std::unique_ptr<TransferProcedures> t) { transfer_ = std::move(t); }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void CreateControls();
+  void CreatePages();
+  void LoadTreeImages();
+  QTreeWidgetItem* NewChild(QTreeWidgetItem* parent, const QString& text, int image);
+  TreeList& ListOf(Branch branch);
+  // After the tree is rebuilt the shown entry item is the new item of the same name.
+  void RemapShownItem(int shownIndex, const QString& shownName);
+  void RedisplayAfterAdd();
+
+  QTreeWidget* tree_ = nullptr;
+  QGroupBox* helpGroup_ = nullptr;
+  QTextEdit* helpText_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QLabel* progressLabel_ = nullptr;
+  QPushButton* chineseButton_ = nullptr;
+  QPushButton* englishButton_ = nullptr;
+  QCheckBox* onlyCurrentModule_ = nullptr;
+  QLineEdit* edit1004_ = nullptr;
+  QLineEdit* edit1404_ = nullptr;
+
+  std::array<CPage*, kPageCount> pages_{};
+  std::array<QTreeWidgetItem*, 7> topNodes_{};
+  std::vector<QIcon> treeIcons_;
+  // AnalogChannelList items have no place in the tree; the view keeps them.
+  std::vector<std::unique_ptr<QTreeWidgetItem>> analogItems_;
+
+  int currentNodeIndex_ = node::kNone;
+  int shownNodeIndex_ = node::kNone;
+  QTreeWidgetItem* shownNodeItem_ = nullptr;
+  QPoint contextPoint_;
+
+  std::unique_ptr<TransferProcedures> transfer_;
+  std::function<void(const QString&)> statusSink_;
+  std::function<void()> languageToggle_;
+};
+
+// Names of the tree image files under pic/Tree, in image-list order.
+extern const char* const kTreeImageFiles[13];
+
+}  // namespace relvan
