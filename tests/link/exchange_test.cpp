@@ -148,7 +148,7 @@ TEST(Exchange, TimeoutsCountWholeSecondsOfTheWallClock) {
     int64_t expectedFirstResendAfterMs;
   } cases[] = {{0, 5000}, {-100, 4100}};
   for (const Case& c : cases) {
-    Harness h("1", nullptr, test::kStartMs + c.startOffsetMs);
+    Harness h("1", "", test::kStartMs + c.startOffsetMs);
     ScriptProcedure p = SendsOneReadRequest();
     h.Start(p);
     h.Run(100);

@@ -2,6 +2,7 @@
 // Runs an Exchange the way io/LinkDriver does, on a manual clock, recording
 // every action. Message boxes are closed at once unless told otherwise.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,14 @@ struct ScriptProcedure : Procedure {
 };
 
 struct Harness {
-  explicit Harness(std::string lang = "1", DiagLog* log = nullptr, int64_t startMs = kStartMs)
-      : clock(startMs), ex(clock, ExchangeSettings{std::move(lang), log}) {}
+  // With a `logRoot` the diagnostic log is on and writes below it.
+  explicit Harness(std::string lang = "1", const std::string& logRoot = "", int64_t startMs = kStartMs)
+      : clock(startMs),
+        log(logRoot.empty() ? nullptr : std::make_unique<DiagLog>(logRoot, clock)),
+        ex(clock, ExchangeSettings{std::move(lang), log.get()}) {}
 
   ManualClock clock;
+  std::unique_ptr<DiagLog> log;
   Exchange ex;
   std::vector<Action> actions;
   bool closeMessages = true;
