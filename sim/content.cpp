@@ -6,80 +6,21 @@
 #include "model/conversions.h"
 #include "model/image_file.h"
 #include "model/settings_image.h"
-#include "model/text_codec.h"
+#include "sim/records.h"
 
 namespace relvan::sim {
 namespace {
 
-// The message record (628 bytes) and call record (100 bytes) as the radio keeps them;
-// the same layouts as the inbox, outbox and call list records of the settings image.
-namespace msg {
-inline constexpr std::array<Field, 9> kFields{{
-    {"number", 0, 4, Enc::U32},
-    {"type", 4, 4, Enc::U32},       // 0 status message, 1 short message
-    {"unread", 8, 4, Enc::U32},     // 0 read
-    {"call_type", 12, 4, Enc::U32}, // 0 private call, else group call
-    {"reserved_16", 16, 8, Enc::Reserved},
-    {"caller", 24, 20, Enc::Text},
-    {"called", 44, 20, Enc::Text},
-    {"reserved_64", 64, 20, Enc::Reserved},
-    {"time", 84, 32, Enc::Text},
-}};
-static_assert(FieldsFit(kFields, mod9::kEntrySize));
-inline constexpr uint32_t kContent = 116, kContentWidth = 512;
-static_assert(kContent + kContentWidth == mod9::kEntrySize);
-}  // namespace msg
-
-namespace call {
-inline constexpr std::array<Field, 6> kFields{{
-    {"number", 0, 4, Enc::U32},
-    {"type", 4, 4, Enc::U32},  // 0 group call, 1 private call, 2 all call
-    {"caller", 8, 20, Enc::Text},
-    {"called", 28, 20, Enc::Text},
-    {"reserved_48", 48, 20, Enc::Reserved},
-    {"time", 68, 32, Enc::Text},
-}};
-static_assert(FieldsCover(kFields, mod11::kEntrySize));
-}  // namespace call
-
-struct Message {
-  uint32_t type, unread, callType;
-  const char* caller;
-  const char* called;
-  const char* time;
-  const char* content;
-};
-struct Call {
-  uint32_t type;
-  const char* caller;
-  const char* called;
-  const char* time;
-};
-
-template <size_t N>
-void Put(uint8_t* rec, const std::array<Field, N>& t, std::string_view name, uint32_t v) {
-  PutU32(rec + FindField(t, name)->offset, v);
-}
-template <size_t N>
-void PutText(uint8_t* rec, const std::array<Field, N>& t, std::string_view name, std::string_view utf8) {
-  const Field& f = *FindField(t, name);
-  WriteTextField(rec + f.offset, f.width, utf8);
-}
+// Module 9 and 11 entries have the layout of the inbox, outbox and call records of
+// the settings image.
+static_assert(mod9::kEntrySize == img::kMessageStride && mod11::kEntrySize == img::kCallLogStride);
 
 template <size_t N>
 void WriteMessages(ModuleImage m, uint32_t countAt, uint32_t tableAt, const std::array<Message, N>& list) {
   PutU32(m.data() + countAt, N);
   for (uint32_t i = 0; i < N; ++i) {
     uint8_t* rec = m.data() + tableAt + i * mod9::kEntrySize;
-    const Message& x = list[i];
-    Put(rec, msg::kFields, "number", i);
-    Put(rec, msg::kFields, "type", x.type);
-    Put(rec, msg::kFields, "unread", x.unread);
-    Put(rec, msg::kFields, "call_type", x.callType);
-    PutText(rec, msg::kFields, "caller", x.caller);
-    PutText(rec, msg::kFields, "called", x.called);
-    PutText(rec, msg::kFields, "time", x.time);
-    WriteTextField(rec + msg::kContent, msg::kContentWidth, x.content);
+    WriteMessageRecord(rec, list[i]);
   }
 }
 
@@ -88,11 +29,7 @@ void WriteCalls(ModuleImage m, int list, const std::array<Call, N>& calls) {
   PutU32(m.data() + mod11::kCounts[size_t(list)], N);
   for (uint32_t i = 0; i < N; ++i) {
     uint8_t* rec = m.data() + mod11::kLists[size_t(list)] + i * mod11::kEntrySize;
-    Put(rec, call::kFields, "number", i);
-    Put(rec, call::kFields, "type", calls[i].type);
-    PutText(rec, call::kFields, "caller", calls[i].caller);
-    PutText(rec, call::kFields, "called", calls[i].called);
-    PutText(rec, call::kFields, "time", calls[i].time);
+    WriteCallRecord(rec, calls[i]);
   }
 }
 

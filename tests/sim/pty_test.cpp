@@ -59,6 +59,14 @@ class Port {
       if (IsErrorText(ChunkText(all))) return all;
     }
   }
+  Bytes ReadTransfer(uint8_t slot) {
+    return testing::ReadTransfer(
+        [this](const Bytes& q) {
+          Send(q);
+          return Reply();
+        },
+        slot);
+  }
   // Waits until at least (or, with `atMost`, at most) `n` bytes are waiting to be read.
   bool WaitUnread(int n, bool atMost = false) {
     for (int i = 0; i < 500; ++i) {
@@ -152,18 +160,7 @@ TEST(SimOnTerminal, WriteThenReadWithNoiseAndPieces) {
   }
   port.Send(BuildShortCommand("UX", 0, uint32_t(data.size())));
   EXPECT_EQ(port.Reply(), BuildShortCommand("UX", 0, uint32_t(data.size())));
-  port.Send(BuildShortCommand("PX", 0, 11));
-  auto len = ParsePxModuleLength(port.Reply());
-  ASSERT_TRUE(len);
-  const uint32_t total = uint32_t(*len);
-  Bytes back;
-  for (uint32_t k = 0; k < ChunkCount(total); ++k) {
-    port.Send(BuildDataHeader("DR", 0, total, ChunkCount(total), k, ChunkLength(total, k), {}));
-    DataPacketResult r = ParseDataPacket(port.Reply(), "DR", true);
-    ASSERT_EQ(r.error, FrameError::None) << k;
-    back.insert(back.end(), r.packet.chunk.begin(), r.packet.chunk.end());
-  }
-  EXPECT_EQ(Decompress(back, SlotSize(0)), Bytes(sent.slot(0).begin(), sent.slot(0).end()));
+  EXPECT_EQ(Decompress(port.ReadTransfer(0), SlotSize(0)), Bytes(sent.slot(0).begin(), sent.slot(0).end()));
   sim->Stop();
   EXPECT_EQ(sim->radio().unpackedSlots(), std::vector<int>{0});
 }
@@ -232,17 +229,7 @@ TEST(SimProgram, TakesItsModulesFromASettingsFile) {
   port.Send(B("cpsinit\r\n"));
   EXPECT_EQ(ParseCpsInitReply(port.Reply()).band, '3');  // the file's band
   const ModuleSet want = ModulesOf(image);
-  port.Send(BuildShortCommand("PX", 2, 11));
-  auto len = ParsePxModuleLength(port.Reply());
-  ASSERT_TRUE(len);
-  const uint32_t total = uint32_t(*len);
-  Bytes data;
-  for (uint32_t k = 0; k < ChunkCount(total); ++k) {
-    port.Send(BuildDataHeader("DR", 2, total, ChunkCount(total), k, ChunkLength(total, k), {}));
-    DataPacketResult r = ParseDataPacket(port.Reply(), "DR", true);
-    data.insert(data.end(), r.packet.chunk.begin(), r.packet.chunk.end());
-  }
-  EXPECT_EQ(Decompress(data, SlotSize(2)), Bytes(want.slot(2).begin(), want.slot(2).end()));
+  EXPECT_EQ(Decompress(port.ReadTransfer(2), SlotSize(2)), Bytes(want.slot(2).begin(), want.slot(2).end()));
 }
 
 TEST(SimProgram, BadOptionsOrFiles) {

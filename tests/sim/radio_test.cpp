@@ -114,6 +114,25 @@ TEST(RadioAnswers, ReadGivesEveryModule) {
   }
 }
 
+// The sample messages and call records reach the settings image whole.
+TEST(RadioAnswers, SampleLogsSurviveTheRead) {
+  ModuleSet m;
+  FillSampleLogs(m);
+  SettingsImage im;
+  ConversionContext ctx;
+  ModulesToImage(m, im, ctx, "0");
+  EXPECT_EQ(im.u8(img::kMessages + 2), 3);  // inbox
+  EXPECT_EQ(im.u8(img::kMessages + 3), 2);  // outbox
+  EXPECT_EQ(im.text(img::kMessageInbox + 116, 512), "收到，马上到");
+  EXPECT_EQ(im.text(img::kMessageInbox + 2 * 628 + 116, 512), "状态: 到达现场");
+  EXPECT_EQ(im.text(img::kMessageOutbox + 628 + 84, 32), "2024-05-17 09:31:20");
+  EXPECT_EQ(im.u8(img::kCallLogCounts), 3);
+  EXPECT_EQ(im.u8(img::kCallLogCounts + 1), 2);
+  EXPECT_EQ(im.u8(img::kCallLogCounts + 2), 1);
+  EXPECT_EQ(im.text(img::kCallLogs + 2 * 100 + 28, 20), "16777215");
+  EXPECT_EQ(im.u32(img::kCallLogs + 2 * img::kCallLogListStride + 4), 1u);
+}
+
 // The DR answer as the tool reads it: unescaped, FF 02 "DR", packet number at 16,
 // chunk length at 20, the chunk from 24, then the check sequence.
 TEST(RadioAnswers, DataReplyLayout) {

@@ -80,19 +80,24 @@ inline std::vector<Bytes> DataPackets(uint8_t slot, const Bytes& data) {
 }
 
 // Fetches a slot's transfer data as a read does: PX, then DR for every chunk.
-// Empty when an answer does not check out.
-inline Bytes ReadTransfer(VirtualRadio& r, uint8_t slot) {
-  auto len = ParsePxModuleLength(Ask(r, BuildShortCommand("PX", slot, kShortCommandValue)));
+// `exchange` sends one request and returns its reply. Empty when an answer does not
+// check out.
+template <class Exchange>
+Bytes ReadTransfer(Exchange&& exchange, uint8_t slot) {
+  auto len = ParsePxModuleLength(exchange(BuildShortCommand("PX", slot, kShortCommandValue)));
   if (!len || *len <= 0) return {};
   const uint32_t total = uint32_t(*len), count = ChunkCount(total);
   Bytes data;
   for (uint32_t k = 0; k < count; ++k) {
-    const Bytes reply = Ask(r, BuildDataHeader("DR", slot, total, count, k, ChunkLength(total, k), {}));
+    const Bytes reply = exchange(BuildDataHeader("DR", slot, total, count, k, ChunkLength(total, k), {}));
     DataPacketResult p = ParseDataPacket(reply, "DR", true);
     if (p.error != FrameError::None || p.packet.packetNumber != k) return {};
     data.insert(data.end(), p.packet.chunk.begin(), p.packet.chunk.end());
   }
   return data;
+}
+inline Bytes ReadTransfer(VirtualRadio& r, uint8_t slot) {
+  return ReadTransfer([&r](const Bytes& q) { return Ask(r, q); }, slot);
 }
 
 inline Bytes Decompress(const Bytes& block, uint32_t size) {
