@@ -59,10 +59,10 @@ QString Named(int id) { return QString::number(id); }
 
 }  // namespace
 
-CMainDlg::CMainDlg(QWidget* parent) : QWidget(parent) {
+CMainDlg::CMainDlg(QWidget* parent, const PageFactory& factory) : QWidget(parent) {
   setFocusPolicy(Qt::ClickFocus);
   CreateControls();
-  CreatePages();
+  CreatePages(factory ? factory : PageFactory(&CreatePage));
   transfer_ = MakeTransferProcedures(*this);
   SwallowEnterEscapeTab(this);
   InitialUpdate();
@@ -126,9 +126,9 @@ void CMainDlg::CreateControls() {
   edit1404_->setObjectName(Named(id::kHiddenEdit1404));
 }
 
-void CMainDlg::CreatePages() {
+void CMainDlg::CreatePages(const PageFactory& factory) {
   for (int i = 0; i < kPageCount; ++i) {
-    CPage* page = CreatePage(PageId(i), this, this);
+    CPage* page = factory(PageId(i), this, this);
     pages_[size_t(i)] = page;
     if (page) page->setVisible(false);
   }

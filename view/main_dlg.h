@@ -27,7 +27,10 @@ namespace relvan {
 class CMainDlg : public QWidget, public PageHost {
   Q_OBJECT
  public:
-  explicit CMainDlg(QWidget* parent = nullptr);
+  // Makes the page of an id (CreatePage in the program; tests hand in their own).
+  using PageFactory = std::function<CPage*(PageId, PageHost*, QWidget*)>;
+
+  explicit CMainDlg(QWidget* parent = nullptr, const PageFactory& factory = {});
   ~CMainDlg() override;
 
   // ---- PageHost
@@ -106,7 +109,7 @@ class CMainDlg : public QWidget, public PageHost {
 
  private:
   void CreateControls();
-  void CreatePages();
+  void CreatePages(const PageFactory& factory);
   void LoadTreeImages();
   QTreeWidgetItem* NewChild(QTreeWidgetItem* parent, const QString& text, int image);
   TreeList& ListOf(Branch branch);

@@ -1,0 +1,64 @@
+// One program per user: a second start asks the first to come forward and ends.
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "app/single_instance.h"
+#include "tests/gui/gui_fixture.h"
+
+namespace relvan::test {
+namespace {
+
+TEST(SingleInstance, ASecondStartRaisesTheFirstAndFails) {
+  QTemporaryDir dir;
+  SingleInstance first(dir.path());
+  ASSERT_TRUE(first.Acquire());
+  QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+  {
+    SingleInstance second(dir.path());
+    EXPECT_FALSE(second.Acquire());
+  }
+  EXPECT_TRUE(raised.wait(5000));
+  EXPECT_EQ(raised.count(), 1);
+}
+
+TEST(SingleInstance, TheLockIsFreeAgainWhenTheFirstEnds) {
+  QTemporaryDir dir;
+  {
+    SingleInstance first(dir.path());
+    ASSERT_TRUE(first.Acquire());
+  }
+  SingleInstance next(dir.path());
+  EXPECT_TRUE(next.Acquire());
+}
+
+TEST(SingleInstance, TheProgramStartsOnceAndASecondStartExitsSilently) {
+  const QString exe = BinDir() + "/relvan-cps";
+  if (!QFileInfo::exists(exe)) GTEST_SKIP() << "relvan-cps not built";
+  QTemporaryDir runtime, home;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_RUNTIME_DIR", runtime.path());
+  env.insert("HOME", home.path());
+  env.insert("XDG_CONFIG_HOME", home.path());
+  QProcess first, second;
+  first.setProcessEnvironment(env);
+  second.setProcessEnvironment(env);
+  first.start(exe, {});
+  ASSERT_TRUE(first.waitForStarted());
+  // The first instance holds the lock once its socket is there.
+  for (int i = 0; i < 100 && !QFileInfo::exists(runtime.filePath("Kadu_Relvan")); ++i) QTest::qWait(100);
+  ASSERT_TRUE(QFileInfo::exists(runtime.filePath("Kadu_Relvan")));
+  second.start(exe, {});
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+  first.kill();
+  first.waitForFinished();
+}
+
+}  // namespace
+}  // namespace relvan::test
