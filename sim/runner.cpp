@@ -115,8 +115,15 @@ void RunRadio(PreparedRadio& p, int stopFd) {
     if (!blocked)
       if (auto t = sender.NextWake(); t && (!wake || *t < *wake)) wake = t;
     pollfd fds[2] = {{pty.master(), short(POLLIN | (blocked ? POLLOUT : 0)), 0}, {stopFd, POLLIN, 0}};
-    const int timeout = wake ? MillisUntil(*wake, now) : -1;
-    if (::poll(fds, 2, timeout) < 0) {
+    // Waits to the microsecond: whole milliseconds would add up over the hundreds
+    // of short exchanges of a transfer.
+    timespec ts{};
+    if (wake && *wake > now) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*wake - now).count();
+      ts.tv_sec = time_t(ns / 1'000'000'000);
+      ts.tv_nsec = long(ns % 1'000'000'000);
+    }
+    if (::ppoll(fds, 2, wake ? &ts : nullptr, nullptr) < 0) {
       if (errno == EINTR) continue;
       Log(std::string("poll failed: ") + std::strerror(errno));
       return;
