@@ -1,5 +1,6 @@
 #include "model/encodings.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -29,9 +30,11 @@ uint32_t BcdFromText(std::string_view mhzText) {
 }
 
 std::string FrequencyText(double mhz) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6f", mhz);
-  return buf;
+  // "%.6f" without the process locale: the window program runs under the user's
+  // locale, where printf may write a decimal comma that BcdFromText would keep.
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, mhz, std::chars_format::fixed, 6);
+  return std::string(buf, r.ptr);
 }
 
 uint32_t BcdFromMHz(double mhz) { return BcdFromText(FrequencyText(mhz)); }

@@ -1,0 +1,249 @@
+#include "model/digital_channels.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "model/encodings.h"
+#include "model/image_layout.h"
+#include "model/text_codec.h"
+
+namespace relvan::digital {
+
+namespace {
+
+constexpr uint32_t kZoneCountAt = FindField(zone::kFields, "channel_count")->offset;
+constexpr uint32_t kZoneEntriesAt = FindField(zone::kFields, "channels")->offset;
+constexpr uint32_t kZoneNameWidth = FindField(zone::kFields, "name")->width;
+constexpr uint32_t kEntryKindAt = FindField(zone_entry::kFields, "kind")->offset;
+constexpr uint32_t kEntryIndexAt = FindField(zone_entry::kFields, "channel_index")->offset;
+constexpr uint32_t kEntrySize = 4;
+static_assert(kZoneEntriesAt + kZoneMembers * kEntrySize == img::kZoneStride);
+
+constexpr uint32_t kGroupNameAt = FindField(group_contact::kFields, "name")->offset;
+constexpr uint32_t kGroupNameWidth = FindField(group_contact::kFields, "name")->width;
+
+uint32_t ZoneBase(uint32_t z) { return img::kZones + img::kZoneStride * z; }
+uint32_t EntryAt(uint32_t z, uint32_t i) { return ZoneBase(z) + kZoneEntriesAt + kEntrySize * i; }
+
+uint32_t MemberCount(const SettingsImage& image, uint32_t z) {
+  return std::min<uint32_t>(image.u16(ZoneBase(z) + kZoneCountAt), kZoneMembers);
+}
+
+// Keeps the members 0..count-1 of zone z for which `keep` holds, in their order; the
+// freed slots behind them become empty entries and the count shrinks.
+template <typename Keep>
+void CompactZone(SettingsImage& image, uint32_t z, Keep keep) {
+  const uint32_t count = MemberCount(image, z);
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const ZoneMember m{image.u8(EntryAt(z, i) + kEntryKindAt), image.u16(EntryAt(z, i) + kEntryIndexAt)};
+    if (!keep(m, kept)) continue;
+    if (kept != i) std::memmove(image.at(EntryAt(z, kept)), image.at(EntryAt(z, i)), kEntrySize);
+    ++kept;
+  }
+  for (uint32_t i = kept; i < count; ++i) {
+    image.setU8(EntryAt(z, i) + kEntryKindAt, kKindEmpty);
+    image.setU16(EntryAt(z, i) + kEntryIndexAt, kEmptyIndex);
+  }
+  image.setU16(ZoneBase(z) + kZoneCountAt, uint16_t(kept));
+}
+
+// The fields a removed or reset record loses (the reserved bytes are left alone).
+void ResetRecord(DigitalChannelRecord rec, uint32_t frequencyWord) {
+  std::memset(rec.bytes() + dch::kName, 0, dch::kNameWidth);
+  rec.setRx(frequencyWord);
+  rec.setTx(frequencyWord);
+  for (uint32_t f = dch::kRxOnly; f <= dch::kContactType; ++f) rec.set(f, 0);
+  rec.setContact(0);
+  rec.set(dch::kAccessMode, 0);
+  for (uint32_t f = dch::kRxGroupList; f <= dch::kEncryptionKey; ++f) rec.set(f, 0);
+}
+
+}  // namespace
+
+std::optional<BandLimits> LimitsOfBand(uint8_t bandCode) {
+  switch (bandCode) {
+    case 0: return BandLimits{136.0, 174.0};
+    case 2: return BandLimits{350.0, 400.0};
+    case 4: return BandLimits{400.0, 470.0};
+    default: return std::nullopt;
+  }
+}
+
+double ClampToBand(double mhz, uint8_t bandCode) {
+  const std::optional<BandLimits> b = LimitsOfBand(bandCode);
+  if (!b) return mhz;
+  if (mhz < b->lowMHz) return b->lowMHz;
+  if (mhz > b->highMHz) return b->highMHz;
+  return mhz;
+}
+
+double ParseFrequency(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  auto digit = [&](size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  const size_t start = i;
+  size_t digits = 0;
+  for (; digit(i); ++i) ++digits;
+  if (i < text.size() && text[i] == '.')
+    for (++i; digit(i); ++i) ++digits;
+  if (digits == 0) return 0.0;
+  bool tinyExponent = false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t k = i + 1;
+    const bool negativeExponent = k < text.size() && text[k] == '-';
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    if (digit(k)) {
+      for (i = k; digit(i); ++i) {}
+      tinyExponent = negativeExponent;
+    }
+  }
+  double v = 0.0;
+  // from_chars does not depend on the process locale (the window sets one).
+  const auto result = std::from_chars(text.data() + start, text.data() + i, v, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) v = tinyExponent ? 0.0 : 1e300;
+  return negative ? -v : v;
+}
+
+double RoundTo5Decimals(double mhz) { return std::trunc(mhz * 100000.0 + 0.5) / 100000.0; }
+
+FrequencyEdit EditFrequency(std::string_view editedText, std::string_view otherText, uint8_t bandCode) {
+  const std::string edited = Trim(editedText);
+  const double value =
+      RoundTo5Decimals(ClampToBand(edited.empty() ? kEmptyBoxMHz : ParseFrequency(edited), bandCode));
+  const double other = RoundTo5Decimals(ParseFrequency(Trim(otherText)));
+  FrequencyEdit e;
+  e.text = FrequencyText(value);
+  e.word = BcdFromText(e.text);
+  e.sameAsOther = e.text == FrequencyText(other);
+  return e;
+}
+
+std::string WordText(uint32_t word) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%x", word);
+  std::string s = buf;
+  if (s.size() > 3) s.insert(3, ".");
+  return s + "0";
+}
+
+uint8_t TimeSlotAfterEdit(bool sameFrequencies, uint8_t heldSlot) {
+  if (sameFrequencies) return 0;
+  return heldSlot == 2 ? 2 : 1;
+}
+
+uint8_t TimeSlotToStore(uint32_t rxWord, uint32_t txWord, int slotPosition) {
+  if (rxWord == txWord) return 0;
+  return uint8_t(std::max(slotPosition, 0) + 1);
+}
+
+std::string FitName(std::string_view utf8) {
+  uint8_t field[dch::kNameWidth];
+  WriteTextField(field, dch::kNameWidth, Trim(utf8));
+  return ReadTextField(field, dch::kNameWidth);
+}
+
+NameCheck CheckName(std::string_view fitted, std::string_view previous, const std::vector<std::string>& others) {
+  if (fitted.empty()) return NameCheck::Empty;
+  if (fitted == previous) return NameCheck::Unchanged;
+  if (std::find(others.begin(), others.end(), fitted) != others.end()) return NameCheck::Duplicate;
+  return NameCheck::Accepted;
+}
+
+std::optional<std::string> NextFreeName(const std::vector<std::string>& names, bool chinese) {
+  for (uint32_t k = 1; k <= kCapacity; ++k) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, chinese ? "数字信道%03u" : "Digital %03u", k);
+    if (std::find(names.begin(), names.end(), buf) == names.end()) return std::string(buf);
+  }
+  return std::nullopt;
+}
+
+bool AddRecord(SettingsImage& image, uint32_t n, std::string_view name) {
+  if (n >= kCapacity) return false;
+  DigitalChannelRecord rec(image, n);
+  if (n == 0) {
+    ResetRecord(rec, kResetWord);
+    rec.setName(name);
+    rec.set(dch::kAccessMode, kFirstAccessMode);
+    return true;
+  }
+  rec.setName(name);
+  const DigitalChannelRecord prev(image, n - 1);
+  rec.setRx(prev.rx());
+  rec.setTx(prev.tx());
+  for (uint32_t f = dch::kRxOnly; f <= dch::kContactType; ++f) rec.set(f, prev.get(f));
+  rec.setContact(prev.contact());
+  rec.set(dch::kAccessMode, prev.get(dch::kAccessMode));
+  for (uint32_t f = dch::kRxGroupList; f <= dch::kEncryptionKey; ++f) rec.set(f, prev.get(f));
+  return true;
+}
+
+bool DeleteRecord(SettingsImage& image, uint32_t n, uint32_t d, uint32_t zoneCount) {
+  n = std::min(n, kCapacity);
+  if (d >= n) return false;
+  zoneCount = std::min(zoneCount, img::kZoneCapacity);
+  for (uint32_t z = 0; z < zoneCount; ++z) {
+    // Every member naming channel d goes (a zone may list a channel twice); the digital
+    // members above d then name the same channels after the records move down.
+    CompactZone(image, z, [d](const ZoneMember& m, uint32_t) { return !(m.kind == kKindDigital && m.index == d); });
+    const uint32_t count = MemberCount(image, z);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t at = EntryAt(z, i);
+      if (image.u8(at + kEntryKindAt) == kKindDigital && image.u16(at + kEntryIndexAt) > d)
+        image.setU16(at + kEntryIndexAt, uint16_t(image.u16(at + kEntryIndexAt) - 1));
+    }
+  }
+  if (d + 1 < n)
+    std::memmove(image.at(SettingsImage::DigitalOffset(d)), image.at(SettingsImage::DigitalOffset(d + 1)),
+                 size_t(n - 1 - d) * img::kDigitalStride);
+  ResetRecord(DigitalChannelRecord(image, n - 1), 0);
+  return true;
+}
+
+void ClearRecords(SettingsImage& image, uint32_t n, uint32_t zoneCount) {
+  n = std::min(n, kCapacity);
+  zoneCount = std::min(zoneCount, img::kZoneCapacity);
+  for (uint32_t z = 0; z < zoneCount; ++z) {
+    bool digitalKept = false;
+    CompactZone(image, z, [&](const ZoneMember& m, uint32_t) {
+      if (m.kind == kKindAnalog) return true;
+      if (m.kind != kKindDigital || digitalKept) return false;
+      return digitalKept = true;
+    });
+    const uint32_t count = MemberCount(image, z);
+    for (uint32_t i = 0; i < count; ++i)
+      if (image.u8(EntryAt(z, i) + kEntryKindAt) == kKindDigital) image.setU16(EntryAt(z, i) + kEntryIndexAt, 0);
+  }
+  for (uint32_t r = n; r-- > 1;) ResetRecord(DigitalChannelRecord(image, r), kResetWord);
+}
+
+uint32_t CountLeadingZones(const SettingsImage& image) {
+  uint32_t z = 0;
+  while (z < img::kZoneCapacity && !image.text(ZoneBase(z), kZoneNameWidth).empty()) ++z;
+  return z;
+}
+
+std::vector<ZoneMember> ZoneMembers(const SettingsImage& image, uint32_t z) {
+  std::vector<ZoneMember> members;
+  const uint32_t count = MemberCount(image, z);
+  for (uint32_t i = 0; i < count; ++i)
+    members.push_back({image.u8(EntryAt(z, i) + kEntryKindAt), image.u16(EntryAt(z, i) + kEntryIndexAt)});
+  return members;
+}
+
+std::vector<std::string> GroupContactNames(const SettingsImage& image) {
+  std::vector<std::string> names;
+  for (uint32_t i = 1; i < img::kContactCapacity; ++i) {
+    std::string name = image.text(img::kGroupContacts + img::kGroupContactStride * i + kGroupNameAt, kGroupNameWidth);
+    if (!name.empty()) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+}  // namespace relvan::digital
