@@ -90,22 +90,37 @@ ParsedArgs ParseSimArgs(const std::vector<std::string>& args) {
   SimOptions o;
   std::string error;
 
-  auto number = [&](const std::string& name, const std::string& v, uint64_t max) -> std::optional<uint64_t> {
+  // Every handler gets the option's name (for its message) and its value.
+  using Handler = std::function<bool(const std::string&, const std::string&)>;
+  auto number = [&](const std::string& name, const std::string& v, uint64_t min,
+                    uint64_t max) -> std::optional<uint64_t> {
     auto n = ParseNumber(v);
-    if (!n || *n > max) {
-      error = name + ": not a number in 0.." + std::to_string(max) + ": " + v;
+    if (!n || *n < min || *n > max) {
+      error = name + ": not a number in " + std::to_string(min) + ".." + std::to_string(max) + ": " + v;
       return std::nullopt;
     }
     return n;
   };
-  auto set = [&](const std::string& name, const std::string& v, RequestSet& target) {
-    auto s = RequestSet::Parse(v);
-    if (!s) {
-      error = name + ": not a request set (e.g. 5, 3,7, 4-9, 12-): " + v;
-      return false;
-    }
-    target = *s;
-    return true;
+  auto u32 = [&](uint32_t& target, uint64_t min, uint64_t max) -> Handler {
+    return [&number, t = &target, min, max](const std::string& name, const std::string& v) {
+      auto n = number(name, v, min, max);
+      if (n) *t = uint32_t(*n);
+      return n.has_value();
+    };
+  };
+  auto count = [&](std::optional<uint64_t>& target) -> Handler {
+    return [&number, t = &target](const std::string& name, const std::string& v) {
+      *t = number(name, v, 0, UINT32_MAX);
+      return t->has_value();
+    };
+  };
+  auto set = [&](RequestSet& target) -> Handler {
+    return [&error, t = &target](const std::string& name, const std::string& v) {
+      auto s = RequestSet::Parse(v);
+      if (!s) error = name + ": not a request set (e.g. 5, 3,7, 4-9, 12-): " + v;
+      if (s) *t = *s;
+      return s.has_value();
+    };
   };
   auto character = [&](const std::string& name, const std::string& v, char& target) {
     if (v.size() != 1 || !PlainChar(v[0])) {
@@ -115,84 +130,60 @@ ParsedArgs ParseSimArgs(const std::vector<std::string>& args) {
     target = v[0];
     return true;
   };
+  auto path = [&](std::string& target) -> Handler {
+    return [t = &target](const std::string&, const std::string& v) {
+      *t = v;
+      return !v.empty();
+    };
+  };
 
-  using Handler = std::function<bool(const std::string&)>;
   const std::map<std::string, Handler> withValue{
-      {"--link", [&](const std::string& v) { o.linkPath = v; return !v.empty(); }},
-      {"--image", [&](const std::string& v) { o.imagePath = v; return !v.empty(); }},
-      {"--save", [&](const std::string& v) { o.saveDir = v; return !v.empty(); }},
+      {"--link", path(o.linkPath)},
+      {"--image", path(o.imagePath)},
+      {"--save", path(o.saveDir)},
       {"--band",
-       [&](const std::string& v) {
+       [&](const std::string& name, const std::string& v) {
          if (v != "0" && v != "2" && v != "4") {
-           error = "--band: 0, 2 or 4 expected: " + v;
+           error = name + ": 0, 2 or 4 expected: " + v;
            return false;
          }
          o.band = uint8_t(v[0] - '0');
          return true;
        }},
-      {"--hardware", [&](const std::string& v) { return character("--hardware", v, o.hardware); }},
+      {"--hardware", [&](const std::string& name, const std::string& v) { return character(name, v, o.hardware); }},
       {"--software",
-       [&](const std::string& v) {
-         for (char c : v)
-           if (!PlainChar(c)) {
-             error = "--software: printable ASCII other than ~ expected";
+       [&](const std::string& name, const std::string& v) {
+         for (char ch : v)
+           if (!PlainChar(ch)) {
+             error = name + ": printable ASCII other than ~ expected";
              return false;
            }
          if (v.size() > size_t(kSoftwareVersionLength)) {
-           error = "--software: at most 26 characters";
+           error = name + ": at most 26 characters";
            return false;
          }
          o.software = v;
          return true;
        }},
-      {"--pace",
-       [&](const std::string& v) {
-         auto n = number("--pace", v, 10000000);
-         if (n) o.paceBaud = uint32_t(*n);
-         return n.has_value();
-       }},
-      {"--silent-after",
-       [&](const std::string& v) {
-         o.silentAfter = number("--silent-after", v, UINT32_MAX);
-         return o.silentAfter.has_value();
-       }},
-      {"--drop", [&](const std::string& v) { return set("--drop", v, o.drop); }},
-      {"--bad-crc", [&](const std::string& v) { return set("--bad-crc", v, o.badCrc); }},
-      {"--error", [&](const std::string& v) { return set("--error", v, o.error); }},
-      {"--noise",
-       [&](const std::string& v) {
-         auto n = number("--noise", v, 4096);
-         if (n) o.noise = uint32_t(*n);
-         return n.has_value();
-       }},
-      {"--split",
-       [&](const std::string& v) {
-         auto n = number("--split", v, 64);
-         if (n && *n == 0) error = "--split: at least 1";
-         if (n && *n > 0) o.split = uint32_t(*n);
-         return n.has_value() && *n > 0;
-       }},
-      {"--split-pause",
-       [&](const std::string& v) {
-         auto n = number("--split-pause", v, 60000);
-         if (n) o.splitPauseMs = uint32_t(*n);
-         return n.has_value();
-       }},
-      {"--vanish-after",
-       [&](const std::string& v) {
-         o.vanishAfter = number("--vanish-after", v, UINT32_MAX);
-         return o.vanishAfter.has_value();
-       }},
+      {"--pace", u32(o.paceBaud, 0, 10000000)},
+      {"--silent-after", count(o.silentAfter)},
+      {"--drop", set(o.drop)},
+      {"--bad-crc", set(o.badCrc)},
+      {"--error", set(o.error)},
+      {"--noise", u32(o.noise, 0, 4096)},
+      {"--split", u32(o.split, 1, 64)},
+      {"--split-pause", u32(o.splitPauseMs, 0, 60000)},
+      {"--vanish-after", count(o.vanishAfter)},
       {"--band-char",
-       [&](const std::string& v) {
-         char c = 0;
-         if (!character("--band-char", v, c)) return false;
-         o.bandChar = c;
+       [&](const std::string& name, const std::string& v) {
+         char ch = 0;
+         if (!character(name, v, ch)) return false;
+         o.bandChar = ch;
          return true;
        }},
       {"--px-length",
-       [&](const std::string& v) {
-         auto n = number("--px-length", v, UINT32_MAX);
+       [&](const std::string& name, const std::string& v) {
+         auto n = number(name, v, 0, UINT32_MAX);
          if (n) o.pxLength = uint32_t(*n);
          return n.has_value();
        }},
@@ -231,7 +222,7 @@ ParsedArgs ParseSimArgs(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    if (!h->second(value)) {
+    if (!h->second(name, value)) {
       out.error = error.empty() ? name + ": bad value: " + value : error;
       return out;
     }
