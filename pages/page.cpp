@@ -9,24 +9,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
-#include <limits>
 
 #include "app/messenger.h"
 
 namespace relvan {
-
-int64_t LeadingDecimal(const QString& text) {
-  int i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // Saturates instead of overflowing: a long run of digits is simply out of range.
-  constexpr int64_t kCap = std::numeric_limits<int64_t>::max() / 10 - 10;
-  int64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (v < kCap) v = v * 10 + (text[i].unicode() - '0');
-  }
-  return negative ? -v : v;
-}
 
 void PageList::showPopup() {
   emit droppedDown();
@@ -56,7 +42,9 @@ class KeySwallower : public QObject {
       if (child->isWidgetType()) Cover(child);
       return false;
     }
-    if (e->type() == QEvent::KeyPress) {
+    // An open drop-down list keeps its own keys: Enter picks, Escape closes.
+    const auto* w = qobject_cast<QWidget*>(watched);
+    if (e->type() == QEvent::KeyPress && !(w && w->window()->windowType() == Qt::Popup)) {
       switch (static_cast<QKeyEvent*>(e)->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -68,7 +56,6 @@ class KeySwallower : public QObject {
           break;
       }
     }
-    (void)watched;
     return false;
   }
 };

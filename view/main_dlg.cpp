@@ -19,6 +19,7 @@
 #include "model/image_file.h"
 #include "pages/page.h"
 #include "pages/page_factory.h"
+#include "view/dlg_com_port.h"
 #include "view/help_text.h"
 #include "view/ids.h"
 
@@ -469,7 +470,10 @@ void CMainDlg::OnWriteCommand() {
   if (transfer_) transfer_->StartWrite();
 }
 
-void CMainDlg::OnPortCommand() {}
+void CMainDlg::OnPortCommand() {
+  const QString port = ChooseComPort(this, App().languageCode);
+  if (!port.isEmpty()) SetSelectedPort(port);
+}
 
 void CMainDlg::OnLanguageChanged() {
   for (CPage* page : pages_)
