@@ -18,6 +18,7 @@ enum Opt : unsigned {
   kAll = 16,
   kSection = 32,
   kNoWait = 64,
+  kBand = 128,
 };
 
 struct CommandSpec {
@@ -35,7 +36,7 @@ constexpr std::array<CommandSpec, 7> kCommands{{
     {"dump", Command::Dump, 1, {"FILE.bin", ""}, kJson | kAll | kSection},
     {"diff", Command::Diff, 2, {"A.bin", "B.bin"}, kJson},
     {"modules", Command::Modules, 2, {"FILE.bin", "DIR"}, 0},
-    {"image", Command::Image, 2, {"DIR", "FILE.bin"}, 0},
+    {"image", Command::Image, 2, {"DIR", "FILE.bin"}, kBand},
 }};
 
 struct OptionSpec {
@@ -45,7 +46,7 @@ struct OptionSpec {
   unsigned bit;  // 0: common to every command
 };
 
-constexpr std::array<OptionSpec, 15> kOptions{{
+constexpr std::array<OptionSpec, 16> kOptions{{
     {"--port", "", true, kPort},
     {"--output", "-o", true, kOutput},
     {"--input", "-i", true, kInput},
@@ -53,6 +54,7 @@ constexpr std::array<OptionSpec, 15> kOptions{{
     {"--all", "", false, kAll},
     {"--section", "", true, kSection},
     {"--no-wait", "", false, kNoWait},
+    {"--band", "", true, kBand},
     {"--lang", "", true, 0},
     {"--password", "", true, 0},
     {"--log", "", false, 0},
@@ -152,6 +154,9 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
     } else if (n == "--lang") {
       if (value != "0" && value != "1" && value != "2") fail(K::BadLang, value);
       else o.lang = value;
+    } else if (n == "--band") {
+      if (value != "0" && value != "2" && value != "4") fail(K::BadBand, value);
+      else o.band = value;
     } else if (n == "--password") {
       o.password = value;
     } else if (n == "--ini") {

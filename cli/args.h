@@ -28,6 +28,7 @@ struct Options {
   std::optional<std::string> password;
   std::optional<std::string> ini;
   std::optional<std::string> codePage;
+  std::optional<std::string> band;    // image: the band byte of the new settings file
 };
 
 // What is wrong with a command line; rendered in the user's language by the caller.
@@ -45,6 +46,7 @@ struct ArgError {
     OnePortOnly,
     DuplicatePort,
     BadLang,
+    BadBand,
   } kind = Kind::None;
   std::string subject;  // the option, operand or command concerned
   std::string detail;   // the command name, or what is missing

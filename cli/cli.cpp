@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <ostream>
 
 #include "cli/args.h"
 #include "cli/messages.h"
 #include "cli/profile.h"
 #include "cli/render.h"
+#include "model/conversions.h"
 #include "model/image_file.h"
 #include "model/image_layout.h"
+#include "model/module_image.h"
 #include "model/text_codec.h"
 
 namespace relvan::cli {
@@ -68,7 +72,71 @@ int Diff(const Session& s) {
   return kExitOk;
 }
 
+std::string SlotPath(const std::string& dir, int slot) {
+  return (std::filesystem::path(dir) / ("slot" + std::to_string(slot) + ".bin")).string();
+}
+
+int Modules(const Session& s) {
+  const std::string& file = s.opt.operands[0];
+  const std::string& dir = s.opt.operands[1];
+  auto im = std::make_unique<SettingsImage>();
+  int status = kExitOk;
+  if (!s.Load(file, *im, status)) return status;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir, ec)) return s.FileFailed(dir, FileError::Create);
+  ModuleSet modules;
+  ImageToModules(*im, ContextForFile(*im), modules);
+  for (int slot : kWriteSlots) {
+    const ConstModuleImage m = std::as_const(modules).slot(slot);
+    const std::string path = SlotPath(dir, slot);
+    if (const FileError e = WriteFileAtomically(path, m.data(), m.size()); e != FileError::None)
+      return s.FileFailed(path, e);
+  }
+  return kExitOk;
+}
+
+int Image(const Session& s) {
+  const std::string& dir = s.opt.operands[0];
+  const std::string& file = s.opt.operands[1];
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return s.FileFailed(dir, FileError::Open);
+  ModuleSet modules;
+  for (int slot : kReadSlots) {
+    const std::string path = SlotPath(dir, slot);
+    if (!std::filesystem::exists(path, ec)) continue;  // a slot that is not there counts as zeros
+    const FileError e = ReadModuleFile(path, modules.slot(slot));
+    if (e != FileError::None) return s.FileFailed(path, e);
+  }
+  auto im = std::make_unique<SettingsImage>();
+  im->setBandCode(uint8_t(std::stoi(s.opt.band.value_or("0"))));
+  ConversionContext ctx;
+  ModulesToImage(modules, *im, ctx, s.lang);
+  if (const FileError e = WriteImageFile(file, *im); e != FileError::None) return s.FileFailed(file, e);
+  return kExitOk;
+}
+
 }  // namespace
+
+ConversionContext ContextForFile(const SettingsImage& image) {
+  ConversionContext ctx;
+  CountListsFromImage(image, ctx);
+  // A file carries no count of configured scan lists: the lists up to the last one
+  // that has members are sent.
+  for (uint32_t i = 0; i < img::kScanListCapacity; ++i)
+    if (image.u8(img::kScanLists + img::kScanListStride * i + 1) != 0) ctx.validScanListCount = int32_t(i + 1);
+  return ctx;
+}
+
+FileError ReadModuleFile(const std::string& path, std::span<uint8_t> module) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FileError::Open;
+  std::vector<uint8_t> buf(module.size());
+  in.read(reinterpret_cast<char*>(buf.data()), std::streamsize(buf.size()));
+  if (size_t(in.gcount()) != buf.size()) return FileError::Read;
+  std::copy(buf.begin(), buf.end(), module.begin());
+  return FileError::None;
+}
 
 std::string DefaultIniPath(const std::string& exeFolder) {
   namespace fs = std::filesystem;
@@ -108,11 +176,13 @@ int Run(const std::vector<std::string>& args, Context& ctx) {
       return Dump(s);
     case Command::Diff:
       return Diff(s);
+    case Command::Modules:
+      return Modules(s);
+    case Command::Image:
+      return Image(s);
     case Command::Read:
     case Command::Write:
     case Command::Info:
-    case Command::Modules:
-    case Command::Image:
     case Command::None:
       break;
   }

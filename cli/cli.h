@@ -3,8 +3,12 @@
 // status (0 success, 1 a device, port or file failure, 2 a wrong command line) and
 // never ends the process itself.
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "model/conversions.h"
+#include "model/image_file.h"
 
 namespace relvan::cli {
 
@@ -24,6 +28,15 @@ int Run(const std::vector<std::string>& args, Context& ctx);
 // Where DeviroZered.ini is looked for when --ini is not given: next to the executable,
 // else in the per-user configuration folder.
 std::string DefaultIniPath(const std::string& exeFolder);
+
+// The values kept beside the image that a conversion of a settings file needs: the
+// channel and zone counts as the window derives them, and the scan lists up to the last
+// one that has members (a file does not carry the window's count of configured lists).
+ConversionContext ContextForFile(const SettingsImage& image);
+
+// Reads the first module.size() bytes of `path` into `module`; the module changes only
+// when all of them were read.
+FileError ReadModuleFile(const std::string& path, std::span<uint8_t> module);
 
 // The man-page-style text of --help.
 std::string UsageText();

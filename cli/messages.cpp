@@ -49,6 +49,8 @@ std::string ArgErrorText(const ArgError& e, std::string_view lang) {
       return c("端口重复: %s", "port given twice: %s");
     case K::BadLang:
       return c("--lang 只能是 0、1 或 2, 而不是 %s", "--lang must be 0, 1 or 2, not %s");
+    case K::BadBand:
+      return c("--band 只能是 0、2 或 4, 而不是 %s", "--band must be 0, 2 or 4, not %s");
   }
   return {};
 }

@@ -14,7 +14,7 @@ SYNOPSIS
     relvan-cli dump    FILE.bin [--json] [--all] [--section NAME ...] [COMMON]
     relvan-cli diff    A.bin B.bin [--json] [COMMON]
     relvan-cli modules FILE.bin DIR [COMMON]
-    relvan-cli image   DIR FILE.bin [COMMON]
+    relvan-cli image   DIR FILE.bin [--band 0|2|4] [COMMON]
     relvan-cli --help | --version
 
     COMMON is any of: --lang 0|1|2  --password TEXT  --log  --ini PATH  --code-page NAME
@@ -57,11 +57,15 @@ COMMANDS
 
     modules FILE.bin DIR
         Converts the settings file into the module images the radio receives and
-        writes DIR/slot0.bin, slot2.bin, slot4.bin, slot6.bin and slot7.bin.
+        writes DIR/slot0.bin, slot2.bin, slot4.bin, slot6.bin and slot7.bin (DIR is
+        created when missing). As for a write, the digital channels and zones are the
+        leading named records, and the scan lists go up to the last one with members.
 
-    image DIR FILE.bin
+    image DIR FILE.bin [--band 0|2|4]
         Converts DIR/slotN.bin (N = 0, 2, 4, 6, 7, 9, 11) as a read from the radio
-        would, and saves the settings file. A missing slot file counts as zeros.
+        would, and saves the settings file. A missing slot file counts as zeros; a
+        slot file shorter than its module is an error. The modules do not carry the
+        band: --band sets it (default 0).
 
 OPTIONS
     --port PORT        serial port: a device path (/dev/ttyUSB0, a pseudo-terminal)
@@ -72,6 +76,8 @@ OPTIONS
     --json             dump, diff: JSON on standard output (see JSON below).
     --all              dump: every record and reserved bytes too.
     --section NAME     dump: only this section; may be repeated.
+    --band 0|2|4       image: the band of the new settings file: 0 136-174 MHz,
+                       2 350-400 MHz, 4 400-470 MHz.
     --lang 0|1|2       language of the messages: 0 Chinese, 1 English, 2 Turkish
                        (the messages that exist in Turkish). Default: LanguageType of
                        DeviroZered.ini, else 0.

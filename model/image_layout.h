@@ -21,6 +21,9 @@ namespace relvan {
 
 inline constexpr int kLayoutVersion = 1;
 
+// Record tables live in `layout` so that their names stay clear of the module tables.
+namespace layout {
+
 // ---- General settings, image 0x00..0x17 -------------------------------------------
 namespace general {
 inline constexpr std::array<Field, 23> kFields{{
@@ -91,14 +94,14 @@ static_assert(FieldsCover(kFields, img::kLoneWorkerSize));
 // ---- Channel entry of zones and scan lists ---------------------------------------------
 // Zones store the kind in one byte followed by a byte the editors never write; scan lists
 // store it as a 16-bit word.
-namespace zone_entry {
+namespace zone_channel {
 inline constexpr std::array<Field, 3> kFields{{
     {"kind", 0x00, 1, Enc::U8},                         // 0 analog, 1 digital, 0xff empty
     {"reserved_1", 0x01, 1, Enc::Reserved},
     {"channel_index", 0x02, 2, Enc::U16},               // analog or digital record; 0x00ff empty
 }};
 static_assert(FieldsCover(kFields, 4));
-}  // namespace zone_entry
+}  // namespace zone_channel
 
 namespace scan_member {
 inline constexpr std::array<Field, 2> kFields{{
@@ -306,6 +309,8 @@ inline constexpr std::array<Field, 2> kBandAndMode{{
 }};
 }  // namespace blocks
 
+}  // namespace layout
+
 // ---- Sections ---------------------------------------------------------------------------------
 
 // A field of a record that holds an array of sub-records.
@@ -344,63 +349,66 @@ struct Section {
 
 namespace arrays {
 inline constexpr std::array<ArrayOf, 1> kZone{{
-    {"channels", 4, 100, zone_entry::kFields, "channel_count", 0}}};
+    {"channels", 4, 100, layout::zone_channel::kFields, "channel_count", 0}}};
 inline constexpr std::array<ArrayOf, 1> kRxGroup{{
-    {"members", 2, 16, rx_group::kMemberFields, "member_count", 0}}};
+    {"members", 2, 16, layout::rx_group::kMemberFields, "member_count", 0}}};
 inline constexpr std::array<ArrayOf, 1> kScanList{{
-    {"members", 4, 100, scan_member::kFields, "member_count", 0}}};
+    {"members", 4, 100, layout::scan_member::kFields, "member_count", 0}}};
 inline constexpr std::array<ArrayOf, 1> kIdentity{{
-    {"shortcut_keys", 3, 30, identity::kShortcutKeyFields, "", identity::kShortcutKeysUsed}}};
+    {"shortcut_keys", 3, 30, layout::identity::kShortcutKeyFields, "", layout::identity::kShortcutKeysUsed}}};
 }  // namespace arrays
 
 // The sections in file order; together they cover every byte of the image once.
 // Analog record 511 is cut short: its reserved tail belongs to the first zone.
 inline constexpr std::array<Section, 28> kSections{{
-    {"general", img::kGeneral, 0, img::kGeneralSize, img::kGeneral + img::kGeneralSize, general::kFields},
+    {"general", img::kGeneral, 0, img::kGeneralSize, img::kGeneral + img::kGeneralSize, layout::general::kFields},
     {"lone_worker", img::kLoneWorker, 0, img::kLoneWorkerSize, img::kLoneWorker + img::kLoneWorkerSize,
-     lone::kFields},
+     layout::lone::kFields},
     {"digital_channels", img::kDigitalChannels, img::kChannelCapacity, img::kDigitalStride, img::kAnalogChannels,
      dch::kFields, {}, InUse::FirstByte, "name"},
     {"analog_channels", img::kAnalogChannels, img::kChannelCapacity, img::kAnalogStride, img::kZones, ach::kFields,
      {}, InUse::FirstByte, "name"},
-    {"zones", img::kZones, img::kZoneCapacity, img::kZoneStride, img::kGroupContactCount, zone::kFields,
+    {"zones", img::kZones, img::kZoneCapacity, img::kZoneStride, img::kGroupContactCount, layout::zone::kFields,
      arrays::kZone, InUse::FirstByte, "name"},
-    {"group_contact_count", img::kGroupContactCount, 0, 4, img::kGroupContacts, blocks::kCount32},
+    {"group_contact_count", img::kGroupContactCount, 0, 4, img::kGroupContacts, layout::blocks::kCount32},
     {"group_contacts", img::kGroupContacts, img::kContactCapacity, img::kGroupContactStride,
-     img::kPrivateContactCount, group_contact::kFields, {}, InUse::FirstByte, "name"},
-    {"private_contact_count", img::kPrivateContactCount, 0, 4, img::kPrivateContacts, blocks::kCount32},
+     img::kPrivateContactCount, layout::group_contact::kFields, {}, InUse::FirstByte, "name"},
+    {"private_contact_count", img::kPrivateContactCount, 0, 4, img::kPrivateContacts, layout::blocks::kCount32},
     {"private_contacts", img::kPrivateContacts, img::kContactCapacity, img::kPrivateContactStride,
-     img::kRxGroupCount, private_contact::kFields, {}, InUse::FirstByte, "name"},
-    {"rx_group_count", img::kRxGroupCount, 0, 1, img::kRxGroupCount + 1, blocks::kCount8},
-    {"rx_group_reserved", img::kRxGroupCount + 1, 0, 1, img::kRxGroups, blocks::kReserved1},
-    {"rx_groups", img::kRxGroups, img::kRxGroupCapacity, img::kRxGroupStride, img::kMessages, rx_group::kFields,
+     img::kRxGroupCount, layout::private_contact::kFields, {}, InUse::FirstByte, "name"},
+    {"rx_group_count", img::kRxGroupCount, 0, 1, img::kRxGroupCount + 1, layout::blocks::kCount8},
+    {"rx_group_reserved", img::kRxGroupCount + 1, 0, 1, img::kRxGroups, layout::blocks::kReserved1},
+    {"rx_groups", img::kRxGroups, img::kRxGroupCapacity, img::kRxGroupStride, img::kMessages, layout::rx_group::kFields,
      arrays::kRxGroup, InUse::FirstByte, "name"},
-    {"message_counts", img::kMessages, 0, 4, text_message::kStatus, message_counts::kFields},
-    {"status_messages", text_message::kStatus, text_message::kCapacity, text_message::kStride, text_message::kQuick,
-     text_message::kFields, {}, InUse::CountByte, {}, img::kMessages},
-    {"quick_texts", text_message::kQuick, text_message::kCapacity, text_message::kStride, img::kMessageInbox - 2,
-     text_message::kFields, {}, InUse::CountByte, {}, img::kMessages + 1},
-    {"message_reserved", img::kMessageInbox - 2, 0, 2, img::kMessageInbox, blocks::kReserved2},
-    {"inbox", img::kMessageInbox, img::kMessageCapacity, img::kMessageStride, img::kMessageOutbox, message::kFields,
-     {}, InUse::CountByte, {}, img::kMessages + 2},
+    {"message_counts", img::kMessages, 0, 4, layout::text_message::kStatus, layout::message_counts::kFields},
+    {"status_messages", layout::text_message::kStatus, layout::text_message::kCapacity,
+     layout::text_message::kStride, layout::text_message::kQuick, layout::text_message::kFields, {},
+     InUse::CountByte, {}, img::kMessages},
+    {"quick_texts", layout::text_message::kQuick, layout::text_message::kCapacity, layout::text_message::kStride,
+     img::kMessageInbox - 2, layout::text_message::kFields, {}, InUse::CountByte, {}, img::kMessages + 1},
+    {"message_reserved", img::kMessageInbox - 2, 0, 2, img::kMessageInbox, layout::blocks::kReserved2},
+    {"inbox", img::kMessageInbox, img::kMessageCapacity, img::kMessageStride, img::kMessageOutbox,
+     layout::message::kFields, {}, InUse::CountByte, {}, img::kMessages + 2},
     {"outbox", img::kMessageOutbox, img::kMessageCapacity, img::kMessageStride, img::kCallLogCounts,
-     message::kFields, {}, InUse::CountByte, {}, img::kMessages + 3},
-    {"call_log_counts", img::kCallLogCounts, 0, 3, img::kCallLogCounts + 3, call_log_counts::kFields},
-    {"call_log_reserved", img::kCallLogCounts + 3, 0, 1, img::kCallLogs, blocks::kReserved1},
+     layout::message::kFields, {}, InUse::CountByte, {}, img::kMessages + 3},
+    {"call_log_counts", img::kCallLogCounts, 0, 3, img::kCallLogCounts + 3, layout::call_log_counts::kFields},
+    {"call_log_reserved", img::kCallLogCounts + 3, 0, 1, img::kCallLogs, layout::blocks::kReserved1},
     {"incoming_calls", img::kCallLogs, img::kCallLogCapacity, img::kCallLogStride,
-     img::kCallLogs + img::kCallLogListStride, call_record::kFields, {}, InUse::CountByte, {}, img::kCallLogCounts},
+     img::kCallLogs + img::kCallLogListStride, layout::call_record::kFields, {}, InUse::CountByte, {},
+     img::kCallLogCounts},
     {"outgoing_calls", img::kCallLogs + img::kCallLogListStride, img::kCallLogCapacity, img::kCallLogStride,
-     img::kCallLogs + 2 * img::kCallLogListStride, call_record::kFields, {}, InUse::CountByte, {},
+     img::kCallLogs + 2 * img::kCallLogListStride, layout::call_record::kFields, {}, InUse::CountByte, {},
      img::kCallLogCounts + 1},
     {"missed_calls", img::kCallLogs + 2 * img::kCallLogListStride, img::kCallLogCapacity, img::kCallLogStride,
-     img::kScanListCount, call_record::kFields, {}, InUse::CountByte, {}, img::kCallLogCounts + 2},
-    {"scan_list_count", img::kScanListCount, 0, 4, img::kScanLists, blocks::kCount32},
-    {"scan_lists", img::kScanLists, img::kScanListCapacity, img::kScanListStride, img::kIdentity, scan_list::kFields,
-     arrays::kScanList},
-    {"identity", img::kIdentity, 0, img::kIdentitySize, img::kEncryptionKeys, identity::kFields, arrays::kIdentity},
-    {"encryption_keys", img::kEncryptionKeys, 128, img::kEncryptionKeyStride, img::kBandCode, privacy_key::kFields,
-     {}, InUse::FirstByte, "key_name"},
-    {"band_and_mode", img::kBandCode, 0, 2, kImageSize, blocks::kBandAndMode},
+     img::kScanListCount, layout::call_record::kFields, {}, InUse::CountByte, {}, img::kCallLogCounts + 2},
+    {"scan_list_count", img::kScanListCount, 0, 4, img::kScanLists, layout::blocks::kCount32},
+    {"scan_lists", img::kScanLists, img::kScanListCapacity, img::kScanListStride, img::kIdentity,
+     layout::scan_list::kFields, arrays::kScanList},
+    {"identity", img::kIdentity, 0, img::kIdentitySize, img::kEncryptionKeys, layout::identity::kFields,
+     arrays::kIdentity},
+    {"encryption_keys", img::kEncryptionKeys, 128, img::kEncryptionKeyStride, img::kBandCode,
+     layout::privacy_key::kFields, {}, InUse::FirstByte, "key_name"},
+    {"band_and_mode", img::kBandCode, 0, 2, kImageSize, layout::blocks::kBandAndMode},
 }};
 
 // ---- Compile-time checks of the section list ---------------------------------------------------

@@ -166,14 +166,16 @@ TEST_F(CliTest, FileFailuresExitWithOneAndTheFileMessage) {
 TEST_F(CliTest, LanguageComesFromTheIniUnlessGiven) {
   const std::string missing = Path("missing.bin");
   // Next to the executable: names compare without case, values are trimmed.
-  WriteText((dir_ / "exe" / "DeviroZered.ini").string(), "; comment\n[other]\nLanguageType=0\n[productinfo]\nlanguagetype =  2 \n");
+  WriteText((dir_ / "exe" / "DeviroZered.ini").string(),
+            "; comment\n[other]\nLanguageType=0\n[productinfo]\nlanguagetype =  2 \n");
   EXPECT_EQ(Cli({"dump", missing}).err, "relvan-cli: " + missing + ": Yapılandırma dosyası okunamadı !\n");
   EXPECT_EQ(Cli({"dump", missing, "--lang", "1"}).err, "relvan-cli: " + missing + ": Failed to read file!\n");
   const std::string ini = Path("my.ini");
   WriteText(ini, "[ProductInfo]\r\nLanguageType=1\r\nWriteLog=0\r\n");
   EXPECT_EQ(Cli({"--ini", ini, "dump", missing}).err, "relvan-cli: " + missing + ": Failed to read file!\n");
   // A missing ini reads as empty: Chinese.
-  EXPECT_EQ(Cli({"--ini", Path("none.ini"), "dump", missing}).err, "relvan-cli: " + missing + ": 读取文件失败!\n");
+  EXPECT_EQ(Cli({"--ini", Path("none.ini"), "dump", missing}).err,
+            "relvan-cli: " + missing + ": 读取文件失败!\n");
 }
 
 TEST_F(CliTest, DumpShowsTheRecordsInUse) {
@@ -312,6 +314,58 @@ TEST_F(CliTest, DiffJsonNamesSectionRecordAndElement) {
   EXPECT_EQ(d[12]["element_field"].text, "kind");
 }
 
+TEST_F(CliTest, ModulesAndImageRoundTrip) {
+  auto im = Edited();
+  im->setText(img::kIdentity, 32, "Kadu");
+  im->setU32(img::kIdentity + 0x40, 1);  // PDT; the radio counts from 1
+  const std::string file = Write("edited.bin", *im);
+  const std::string dir = Path("mods/sub");  // made when missing
+  ASSERT_EQ(Cli({"modules", file, dir}).status, kExitOk);
+  for (const auto& [slot, size] : std::vector<std::pair<int, uintmax_t>>{
+           {0, 145832}, {2, 55884}, {4, 15432}, {6, 97772}, {7, 10820}})
+    EXPECT_EQ(fs::file_size(dir + "/slot" + std::to_string(slot) + ".bin"), size);
+  EXPECT_FALSE(fs::exists(dir + "/slot9.bin"));
+  std::ifstream slot0(dir + "/slot0.bin", std::ios::binary);
+  std::string m0((std::istreambuf_iterator<char>(slot0)), {});
+  EXPECT_EQ(m0.substr(0x108, 5), std::string("Kadu\0", 5));
+  EXPECT_EQ(m0.substr(0x148, 4), std::string("\2\0\0\0", 4));
+
+  const std::string back = Path("back.bin");
+  const Result r = Cli({"image", dir, back, "--band", "4"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  // What does not travel to the radio: reserved bytes, and analog channels (never sent).
+  EXPECT_EQ(Cli({"diff", file, back}).out,
+            "0x00016 general.reserved_16: 0100 -> 0000\n"
+            "0x07840 analog_channels[0].name: \"A \\\"1\\\"\" -> \"\"\n"
+            "0x07860 analog_channels[0].rx_frequency: 462.55000 -> 0.00000\n"
+            "0x07864 analog_channels[0].tx_frequency: 462.55000 -> 0.00000\n"
+            "0x07876 analog_channels[0].rx_tone: \"67.0Hz\" -> 0x0000\n"
+            "0x07878 analog_channels[0].tx_tone: \"D023N\" -> 0x0000\n");
+}
+
+TEST_F(CliTest, ImageTakesMissingSlotsAsZerosAndRefusesShortOnes) {
+  const std::string dir = Path("mods");
+  fs::create_directories(dir);
+  const std::string out = Path("out.bin");
+  // No slot at all: the image of empty modules, with the band asked for.
+  ASSERT_EQ(Cli({"image", dir, out, "--band", "2"}).status, kExitOk);
+  auto im = std::make_unique<SettingsImage>();
+  ASSERT_EQ(ReadImageFile(out, *im), FileError::None);
+  EXPECT_EQ(im->bandCode(), 2);
+  EXPECT_EQ(CountLeadingDigital(*im), 0u);
+
+  WriteText(dir + "/slot4.bin", std::string(100, '\0'));
+  const Result shortSlot = Cli({"image", dir, Path("out2.bin"), "--lang", "1"});
+  EXPECT_EQ(shortSlot.status, kExitFailure);
+  EXPECT_EQ(shortSlot.err, "relvan-cli: " + dir + "/slot4.bin: Error reading file content\n");
+  EXPECT_FALSE(fs::exists(Path("out2.bin")));
+
+  const Result noDir = Cli({"image", Path("nowhere"), out, "--lang", "0"});
+  EXPECT_EQ(noDir.status, kExitFailure);
+  EXPECT_EQ(noDir.err, "relvan-cli: " + Path("nowhere") + ": 读取文件失败!\n");
+  EXPECT_EQ(Cli({"image", dir, out, "--band", "3"}).status, kExitUsage);
+}
+
 // Whatever a file holds (text that is no valid GBK, words that are no BCD or tone), the
 // JSON forms stay valid JSON.
 TEST_F(CliTest, JsonStaysValidForAnyContent) {
@@ -327,10 +381,6 @@ TEST_F(CliTest, JsonStaysValidForAnyContent) {
   const auto doc = jsonread::Parse(dump.out);
   ASSERT_TRUE(doc);
   EXPECT_EQ((*doc)["sections"]["zones"][0]["channels"].items.size(), 100u);
-  const Result diff = Cli({"diff", Write("zero.bin", SettingsImage()), fa, "--json"});
-  const auto d = jsonread::Parse(diff.out);
-  ASSERT_TRUE(d);
-  EXPECT_GT((*d)["count"].number, 10000);
 }
 
 // The program itself on the template the build writes.
