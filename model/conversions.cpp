@@ -96,8 +96,8 @@ void ScanListsFromModule(const uint8_t* m0, SettingsImage& im, ConversionContext
     for (uint32_t k = 0; k < scan_entry::kMemberSlots; ++k) {
       const uint8_t* em = e + scan_entry::kMembers + scan_entry::kMemberSize * k;
       uint8_t* rm = r + scan_rec::kMembers + scan_rec::kMemberSize * k;
-      PutU16(rm, uint16_t(GetU32(em + scan_entry::kMemberKind)));
-      PutU16(rm + 2, uint16_t(GetU32(em + scan_entry::kMemberIndex)));
+      PutU16(rm + scan_rec::kMemberKind, uint16_t(GetU32(em + scan_entry::kMemberKind)));
+      PutU16(rm + scan_rec::kMemberIndex, uint16_t(GetU32(em + scan_entry::kMemberIndex)));
     }
     r[scan_rec::kDwellTime] = e[scan_entry::kDwellTime];
   }
@@ -165,8 +165,8 @@ void ZonesFromModule(const uint8_t* m2, SettingsImage& im, ConversionContext& ct
     for (uint32_t k = 0; k < zone_entry::kMemberSlots; ++k) {
       const uint8_t* em = e + zone_entry::kMembers + zone_entry::kMemberSize * k;
       uint8_t* rm = r + zone_rec::kMembers + zone_rec::kMemberSize * k;
-      rm[0] = em[0];
-      PutU16(rm + 2, uint16_t(GetU32(em + 4)));
+      rm[zone_rec::kMemberKind] = em[zone_entry::kMemberKind];
+      PutU16(rm + zone_rec::kMemberIndex, uint16_t(GetU32(em + zone_entry::kMemberIndex)));
     }
   }
 }
@@ -324,8 +324,8 @@ void ScanListsToModule(const SettingsImage& im, int32_t validScanListCount, uint
     for (uint32_t k = 0; k < scan_entry::kMemberSlots; ++k) {
       uint8_t* em = e + scan_entry::kMembers + scan_entry::kMemberSize * k;
       const uint8_t* rm = r + scan_rec::kMembers + scan_rec::kMemberSize * k;
-      PutU32(em + scan_entry::kMemberKind, GetU16(rm));
-      PutU32(em + scan_entry::kMemberIndex, GetU16(rm + 2));
+      PutU32(em + scan_entry::kMemberKind, GetU16(rm + scan_rec::kMemberKind));
+      PutU32(em + scan_entry::kMemberIndex, GetU16(rm + scan_rec::kMemberIndex));
     }
     e[scan_entry::kDwellTime] = r[scan_rec::kDwellTime];
   }
@@ -386,8 +386,8 @@ void ZonesToModule(const SettingsImage& im, const ConversionContext& ctx, uint8_
     for (uint32_t k = 0; k < zone_entry::kMemberSlots; ++k) {
       uint8_t* em = e + zone_entry::kMembers + zone_entry::kMemberSize * k;
       const uint8_t* rm = r + zone_rec::kMembers + zone_rec::kMemberSize * k;
-      PutU32(em, rm[0]);
-      PutU32(em + 4, GetU16(rm + 2));
+      PutU32(em + zone_entry::kMemberKind, rm[zone_rec::kMemberKind]);
+      PutU32(em + zone_entry::kMemberIndex, GetU16(rm + zone_rec::kMemberIndex));
     }
   }
 }

@@ -29,7 +29,7 @@ consteval uint32_t WidthOf(const std::array<Field, N>& t, std::string_view name)
 
 // Fields sorted, without gap or overlap, exactly covering [begin, end).
 template <size_t N>
-constexpr bool FieldsTile(const std::array<Field, N>& t, uint32_t begin, uint32_t end) {
+constexpr bool FieldsSpan(const std::array<Field, N>& t, uint32_t begin, uint32_t end) {
   uint32_t pos = begin;
   for (const Field& f : t) {
     if (f.width == 0 || f.offset != pos) return false;
@@ -165,7 +165,7 @@ inline constexpr std::array<Field, 21> kFields{{
     {"scan_access_threshold", 0x23200, 4, Enc::I32},  // -80 .. -120
     {"zero_23204", 0x23204, 0x7a4, Enc::Raw},       // to the end of the module
 }};
-static_assert(FieldsTile(kFields, At(mod0::kFields, "user_block"), mod0::kSize));
+static_assert(FieldsSpan(kFields, At(mod0::kFields, "user_block"), mod0::kSize));
 
 inline constexpr uint32_t kEncryptionType = At(kFields, "encryption_type"),
                           kAvoidanceThreshold = At(kFields, "avoidance_threshold"),
@@ -357,6 +357,12 @@ inline constexpr std::array<Field, 10> kFields{{
 }};
 static_assert(FieldsCover(kFields, kSize));
 static_assert(WidthOf(kFields, "members") == kMemberSlots * kMemberSize);
+inline constexpr std::array<Field, 2> kMemberFields{{
+    {"kind", 0x0, 4, Enc::U32},    // 0 analog, 1 digital, 0xff empty
+    {"index", 0x4, 4, Enc::U32},   // channel record index; 0xff empty
+}};
+static_assert(FieldsCover(kMemberFields, kMemberSize));
+inline constexpr uint32_t kMemberKind = At(kMemberFields, "kind"), kMemberIndex = At(kMemberFields, "index");
 inline constexpr uint32_t kNumber = At(kFields, "number"), kName = At(kFields, "name"),
                           kConst30 = At(kFields, "const_30"), kMemberCount = At(kFields, "member_count"),
                           kExtraWord = At(kFields, "extra_word"), kMembers = At(kFields, "members");
