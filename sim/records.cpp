@@ -20,20 +20,20 @@ void PutText(uint8_t* rec, const std::array<Field, N>& t, std::string_view name,
 }  // namespace
 
 void WriteMessageRecord(uint8_t* rec, const Message& m) {
-  Put(rec, message::kFields, "message_type", m.type);
-  Put(rec, message::kFields, "read_flag", m.unread);
-  Put(rec, message::kFields, "call_type", m.callType);
-  PutText(rec, message::kFields, "caller_number", m.caller);
-  PutText(rec, message::kFields, "called_number", m.called);
-  PutText(rec, message::kFields, "sending_time", m.time);
-  PutText(rec, message::kFields, "content", m.content);
+  Put(rec, layout::message::kFields, "message_type", m.type);
+  Put(rec, layout::message::kFields, "read_flag", m.unread);
+  Put(rec, layout::message::kFields, "call_type", m.callType);
+  PutText(rec, layout::message::kFields, "caller_number", m.caller);
+  PutText(rec, layout::message::kFields, "called_number", m.called);
+  PutText(rec, layout::message::kFields, "sending_time", m.time);
+  PutText(rec, layout::message::kFields, "content", m.content);
 }
 
 void WriteCallRecord(uint8_t* rec, const Call& c) {
-  Put(rec, call_record::kFields, "call_type", c.type);
-  PutText(rec, call_record::kFields, "caller_number", c.caller);
-  PutText(rec, call_record::kFields, "called_number", c.called);
-  PutText(rec, call_record::kFields, "time", c.time);
+  Put(rec, layout::call_record::kFields, "call_type", c.type);
+  PutText(rec, layout::call_record::kFields, "caller_number", c.caller);
+  PutText(rec, layout::call_record::kFields, "called_number", c.called);
+  PutText(rec, layout::call_record::kFields, "time", c.time);
 }
 
 }  // namespace relvan::sim
