@@ -26,6 +26,27 @@ constexpr uint8_t kScanAccessMaxCode = 40;
 // Key character codes "0".."X" map back to 0..20; every other code is key 21.
 constexpr uint8_t kOtherKey = mod4::kKeyEntries - 1;
 
+// The two contact tables, as the module and the image hold them. A table's capacity is
+// the smaller of the two: the module has room for 500 private entries only (its group
+// count follows at once), the image for 512 group contacts.
+constexpr uint32_t kPrivateType = 0, kGroupType = 1;
+struct ContactTable {
+  std::string_view name;
+  uint32_t type;  // ContactEntry type word
+  uint32_t capacity;
+  uint32_t moduleCount, moduleEntries;
+  uint32_t imageCount, imageRecords, stride;
+  uint32_t name16, digits;  // record offsets of the name and the number
+};
+constexpr ContactTable kContactTables[] = {
+    {"private contacts", kPrivateType, std::min(mod6::kPrivateEntries, img::kContactCapacity), mod6::kPrivateCount,
+     mod6::kPrivate, img::kPrivateContactCount, img::kPrivateContacts, img::kPrivateContactStride, prv_rec::kName,
+     prv_rec::kDigits},
+    {"group contacts", kGroupType, std::min(mod6::kGroupEntries, img::kContactCapacity), mod6::kGroupCount,
+     mod6::kGroup, img::kGroupContactCount, img::kGroupContacts, img::kGroupContactStride, grp_rec::kName,
+     grp_rec::kDigits},
+};
+
 class Bounder {
  public:
   explicit Bounder(ConversionReport& r) : report_(r) {}
@@ -213,27 +234,18 @@ void GeneralFromModule(const uint8_t* m4, SettingsImage& im, ConversionContext& 
 }
 
 void ContactsFromModule(const uint8_t* m6, SettingsImage& im, std::string_view languageCode, Bounder& bound) {
-  // The module has room for 500 private entries; reading further would take the group
-  // count and group entries for private contacts.
-  const uint32_t np = bound("private contacts", GetU32(m6 + mod6::kPrivateCount), mod6::kPrivateEntries);
-  im.setU32(img::kPrivateContactCount, np);
-  for (uint32_t n = 0; n < np; ++n) {
-    const uint8_t* e = m6 + mod6::kPrivate + mod6::kEntrySize * n;
-    uint8_t* r = im.at(img::kPrivateContacts + img::kPrivateContactStride * n);
-    std::memcpy(r + prv_rec::kName, e + contact_entry::kName, contact_entry::kNameWidth);
-    std::memcpy(r + prv_rec::kDigits, e + contact_entry::kDigits, contact_entry::kDigitsWidth);
-  }
-
-  const uint32_t ng = bound("group contacts", GetU32(m6 + mod6::kGroupCount), img::kContactCapacity);
-  im.setU32(img::kGroupContactCount, ng);
   std::array<uint8_t, grp_rec::kTypeWidth> typeText{};
   PutCodePageText(typeText.data(), grp_rec::kTypeWidth, RuleC(languageCode, "组呼", "Group Call"));
-  for (uint32_t n = 0; n < ng; ++n) {
-    const uint8_t* e = m6 + mod6::kGroup + mod6::kEntrySize * n;
-    uint8_t* r = im.at(img::kGroupContacts + img::kGroupContactStride * n);
-    std::memcpy(r + grp_rec::kTypeText, typeText.data(), typeText.size());
-    std::memcpy(r + grp_rec::kName, e + contact_entry::kName, contact_entry::kNameWidth);
-    std::memcpy(r + grp_rec::kDigits, e + contact_entry::kDigits, contact_entry::kDigitsWidth);
+  for (const ContactTable& t : kContactTables) {
+    const uint32_t count = bound(t.name, GetU32(m6 + t.moduleCount), t.capacity);
+    im.setU32(t.imageCount, count);
+    for (uint32_t n = 0; n < count; ++n) {
+      const uint8_t* e = m6 + t.moduleEntries + mod6::kEntrySize * n;
+      uint8_t* r = im.at(t.imageRecords + t.stride * n);
+      if (t.type == kGroupType) std::memcpy(r + grp_rec::kTypeText, typeText.data(), typeText.size());
+      std::memcpy(r + t.name16, e + contact_entry::kName, contact_entry::kNameWidth);
+      std::memcpy(r + t.digits, e + contact_entry::kDigits, contact_entry::kDigitsWidth);
+    }
   }
 }
 
@@ -432,26 +444,17 @@ void GeneralToModule(SettingsImage& im, const ConversionContext& ctx, uint8_t* m
 }
 
 void ContactsToModule(const SettingsImage& im, uint8_t* m6, Bounder& bound) {
-  // The module's private table ends where the group count begins: at most 500 entries.
-  const uint32_t np = bound("private contacts", im.u32(img::kPrivateContactCount), mod6::kPrivateEntries);
-  PutU32(m6 + mod6::kPrivateCount, np);
-  for (uint32_t n = 0; n < np; ++n) {
-    uint8_t* e = m6 + mod6::kPrivate + mod6::kEntrySize * n;
-    const uint8_t* r = im.at(img::kPrivateContacts + img::kPrivateContactStride * n);
-    PutU32(e + contact_entry::kNumber, n);
-    PutU32(e + contact_entry::kType, 0);
-    std::memcpy(e + contact_entry::kName, r + prv_rec::kName, contact_entry::kNameWidth);
-    std::memcpy(e + contact_entry::kDigits, r + prv_rec::kDigits, contact_entry::kDigitsWidth);
-  }
-  const uint32_t ng = bound("group contacts", im.u32(img::kGroupContactCount), img::kContactCapacity);
-  PutU32(m6 + mod6::kGroupCount, ng);
-  for (uint32_t n = 0; n < ng; ++n) {
-    uint8_t* e = m6 + mod6::kGroup + mod6::kEntrySize * n;
-    const uint8_t* r = im.at(img::kGroupContacts + img::kGroupContactStride * n);
-    PutU32(e + contact_entry::kNumber, n);
-    PutU32(e + contact_entry::kType, 1);
-    std::memcpy(e + contact_entry::kName, r + grp_rec::kName, contact_entry::kNameWidth);
-    std::memcpy(e + contact_entry::kDigits, r + grp_rec::kDigits, contact_entry::kDigitsWidth);
+  for (const ContactTable& t : kContactTables) {
+    const uint32_t count = bound(t.name, im.u32(t.imageCount), t.capacity);
+    PutU32(m6 + t.moduleCount, count);
+    for (uint32_t n = 0; n < count; ++n) {
+      uint8_t* e = m6 + t.moduleEntries + mod6::kEntrySize * n;
+      const uint8_t* r = im.at(t.imageRecords + t.stride * n);
+      PutU32(e + contact_entry::kNumber, n);
+      PutU32(e + contact_entry::kType, t.type);
+      std::memcpy(e + contact_entry::kName, r + t.name16, contact_entry::kNameWidth);
+      std::memcpy(e + contact_entry::kDigits, r + t.digits, contact_entry::kDigitsWidth);
+    }
   }
 }
 

@@ -154,7 +154,7 @@ inline constexpr std::array<Field, 21> kFields{{
     {"zero_22ce8", 0x22ce8, 20, Enc::Raw},
     {"zero_22cfc", 0x22cfc, 0xa4, Enc::Raw},
     {"zero_22da0", 0x22da0, 12, Enc::Raw},
-    {"entries_22dac", 0x22dac, 16 * 68, Enc::Raw},  // 16 x mod0user_entry
+    {"entries_22dac", 0x22dac, 16 * 68, Enc::Raw},  // 16 x kEntryFields
     {"zero_231ec", 0x231ec, 8, Enc::Raw},
     {"const_231f4", 0x231f4, 4, Enc::U32},
     {"no_tx_when_busy", 0x231f8, 1, Enc::U8},

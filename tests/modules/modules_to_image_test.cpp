@@ -201,6 +201,13 @@ SettingsImage ExpectedImage() {
   return im;
 }
 
+// The image that `m` converts into, starting from `im`.
+SettingsImage Converted(const ModuleSet& m, SettingsImage im = SettingsImage(), const char* lang = "0") {
+  ConversionContext ctx;
+  ModulesToImage(m, im, ctx, lang);
+  return im;
+}
+
 // The image as the read procedure hands it over: cleared, band kept.
 SettingsImage ClearedImage() {
   SettingsImage im;
@@ -241,9 +248,7 @@ TEST(ModulesToImage, GroupTypeTextFollowsTheLanguage) {
   for (const auto& c : cases) {
     ModuleSet m;
     Word(m.slot(6), 0x7de8, 1);
-    SettingsImage im;
-    ConversionContext ctx;
-    ModulesToImage(m, im, ctx, c.lang);
+    const SettingsImage im = Converted(m, {}, c.lang);
     std::vector<uint8_t> want(16, 0);
     const auto text = Hex(c.hex);
     std::copy(text.begin(), text.end(), want.begin());
@@ -265,9 +270,7 @@ TEST(ModulesToImage, TimeCodesAtTheirBoundaries) {
     ModuleSet m;
     Word(m.slot(4), 0x89c, uint32_t(c.ms));
     Word(m.slot(4), 0x8a0, uint32_t(c.ms));
-    SettingsImage im;
-    ConversionContext ctx;
-    ModulesToImage(m, im, ctx, "0");
+    const SettingsImage im = Converted(m);
     EXPECT_EQ(im.u8(0x0002), c.screenSaver) << c.ms;
     EXPECT_EQ(im.u8(0x0011), c.keyboardLock) << c.ms;
   }
@@ -288,10 +291,9 @@ TEST(ModulesToImage, GainsAndThresholdsByTheirLists) {
     Half(m.slot(4), 0x3458, uint16_t(c.gain));
     Half(m.slot(4), 0x345a, uint16_t(c.gain));
     Word(m.slot(0), 0x22ccc, uint32_t(c.avoidance));
-    SettingsImage im;
-    im.setU8(0x37f86, 0xAA);  // a value outside the list writes nothing
-    ConversionContext ctx;
-    ModulesToImage(m, im, ctx, "0");
+    SettingsImage before;
+    before.setU8(0x37f86, 0xAA);  // a value outside the list writes nothing
+    const SettingsImage im = Converted(m, before);
     EXPECT_EQ(im.u8(0x0a), c.gainCode) << c.gain;
     EXPECT_EQ(im.u8(0x0b), c.gainCode) << c.gain;
     EXPECT_EQ(im.u8(0x37f86), c.avoidanceCode) << c.avoidance;
@@ -306,9 +308,7 @@ TEST(ModulesToImage, ScanAccessThresholdModulo256) {
   for (const auto& c : cases) {
     ModuleSet m;
     Word(m.slot(0), 0x23200, uint32_t(c.word));
-    SettingsImage im;
-    ConversionContext ctx;
-    ModulesToImage(m, im, ctx, "0");
+    const SettingsImage im = Converted(m);
     EXPECT_EQ(im.u8(0x37f88), c.code) << c.word;
   }
 }
@@ -329,10 +329,9 @@ TEST(ModulesToImage, TonesAndCallTypesThatWriteNothingLeaveTheField) {
     Word(m.slot(0), 0x1512c, 1);
     Word(m.slot(0), 0x15130 + 0x30, t.value);
     m.slot(0)[0x15130 + 0x3f] = t.type;
-    SettingsImage im;
-    im.setU16(0x7840 + 0x38, 0xAAAA);
-    ConversionContext ctx;
-    ModulesToImage(m, im, ctx, "0");
+    SettingsImage before;
+    before.setU16(0x7840 + 0x38, 0xAAAA);
+    const SettingsImage im = Converted(m, before);
     EXPECT_EQ(im.u16(0x7840 + 0x38), t.code) << t.value << "/" << int(t.type);
   }
 
@@ -343,10 +342,9 @@ TEST(ModulesToImage, TonesAndCallTypesThatWriteNothingLeaveTheField) {
     ModuleSet m;
     Word(m.slot(0), 0x4788, 1);
     m.slot(0)[0x478c + 0x3b] = c.callType;
-    SettingsImage im;
-    im.setU8(0x40 + 0x2b, 0xAA);
-    ConversionContext ctx;
-    ModulesToImage(m, im, ctx, "0");
+    SettingsImage before;
+    before.setU8(0x40 + 0x2b, 0xAA);
+    const SettingsImage im = Converted(m, before);
     EXPECT_EQ(im.u8(0x40 + 0x2b), c.contactType) << int(c.callType);
   }
 }
