@@ -14,7 +14,6 @@ std::string PortNotChosen(std::string_view lang);
 std::string OpenFailed(std::string_view lang, std::string_view devicePath);
 std::string PortOpened(std::string_view lang);
 std::string PortClosed(std::string_view lang);
-inline constexpr std::string_view kOpenException = "Unknown exception occurred while opening COM port.";
 // The port went away during a transfer (USB cable pulled, the other end of a
 // pseudo-terminal closed); `reason` is the system's text.
 std::string PortLost(std::string_view lang, std::string_view reason);

@@ -96,9 +96,9 @@ LoadResult LoadModuleFile(const std::string& path, int slot, std::span<uint8_t> 
     r.messages.push_back(MessageBox{"读取压缩文件 " + path + " 错误!", "", Icon::None});
     return r;
   }
-  Bytes decoded(kDecompressCapacity);
+  const auto decoded = std::make_unique_for_overwrite<uint8_t[]>(kDecompressCapacity);
   const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(data->data()),
-                                    reinterpret_cast<char*>(decoded.data()), int(data->size()), kDecompressCapacity);
+                                    reinterpret_cast<char*>(decoded.get()), int(data->size()), kDecompressCapacity);
   if (n < 0 || size_t(n) != image.size()) {
     const std::string where = linktext::Format(" iModular:%d", slot);
     MessageBox box{std::string(RuleA(lang, "读取模块", "Error reading file content",
@@ -108,7 +108,7 @@ LoadResult LoadModuleFile(const std::string& path, int slot, std::span<uint8_t> 
     r.messages.push_back(std::move(box));
     return r;
   }
-  std::copy(decoded.begin(), decoded.begin() + n, image.begin());
+  std::copy(decoded.get(), decoded.get() + n, image.begin());
   r.ok = true;
   return r;
 }

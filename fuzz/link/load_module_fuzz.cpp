@@ -14,14 +14,21 @@
 
 using namespace relvan;
 
-static const std::string& TempPath() {
-  static const std::string path = [] {
+// One scratch file for the whole run, removed at exit.
+struct ScratchFile {
+  ScratchFile() {
     char tmpl[] = "/tmp/relvan-load-fuzz-XXXXXX";
     int fd = mkstemp(tmpl);
     if (fd >= 0) close(fd);
-    return std::string(tmpl);
-  }();
-  return path;
+    path = tmpl;
+  }
+  ~ScratchFile() { unlink(path.c_str()); }
+  std::string path;
+};
+
+static const std::string& TempPath() {
+  static const ScratchFile file;
+  return file.path;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

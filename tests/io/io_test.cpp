@@ -14,7 +14,9 @@
 #include <QDir>
 #include <functional>
 
+#include "io/console_ui.h"
 #include "io/link_driver.h"
+#include "io/link_paths.h"
 #include "io/serial_port.h"
 #include "link/frame.h"
 #include "link/link_texts.h"
@@ -154,6 +156,28 @@ TEST_F(Io, VanishedPeerClosesThePortOnce) {
   EXPECT_FALSE(port.Write(BuildEndOfRead()));
 }
 
+TEST_F(Io, TransferFolderFallsBackToTheUserDataFolder) {
+  QTemporaryDir exe, data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  EXPECT_EQ(TransferFolder(exe.path() + "/"), exe.path() + "/");
+  EXPECT_EQ(TransferFolder(exe.path()), exe.path() + "/");
+  EXPECT_EQ(TransferFolder("/nonexistent/relvan/"), data.path() + "/Relvan/");
+  EXPECT_TRUE(QDir(data.path() + "/Relvan").exists());
+  EXPECT_EQ(DefaultLogRoot(), data.path() + "/Relvan/RereRir");
+  qunsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(Io, ConsoleUiAnswersBoxesAndPassword) {
+  ConsoleLinkUi ui(nullptr, QString("1234"));
+  bool closed = false;
+  ui.ShowMessage(MessageBox{"Com port reading timeout!", "", Icon::None}, [&] { closed = true; });
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(ui.messages(), QStringList{"Com port reading timeout!"});
+  std::optional<QString> pw;
+  ui.AskPassword([&](std::optional<QString> p) { pw = p; });
+  EXPECT_EQ(pw, QString("1234"));
+}
+
 TEST_F(Io, DevicePaths) {
   EXPECT_EQ(SerialPort::DevicePath("ttyUSB0"), "/dev/ttyUSB0");
   EXPECT_EQ(SerialPort::DevicePath("/tmp/relvan-pty"), "/tmp/relvan-pty");
@@ -174,16 +198,21 @@ TEST_F(Io, DriverRunsAProcedureAgainstTheDevice) {
   RecordingUi ui;
   QTemporaryDir logs;
   LinkDriver driver(ui, LinkSettings{"1", false, logs.path() + "/RereRir"});
-  AskModuleLength proc;
-  ASSERT_TRUE(driver.Start(proc, dev.path()));
-  EXPECT_TRUE(driver.port().IsOpen());
-  EXPECT_EQ(driver.Wait(), Outcome::Succeeded);
-  EXPECT_EQ(proc.length, 55884);
-  EXPECT_FALSE(driver.port().IsOpen());
-  EXPECT_EQ(ui.portStates, (std::vector<bool>{false, true, false}));
-  EXPECT_EQ(ui.statuses.first(), "Port is off already!");
-  EXPECT_TRUE(ui.statuses.contains("succeed to open the port!"));
-  EXPECT_EQ(ui.statuses.last(), "Port is off already!");
+  // Twice in a row on the same port: every open closes first.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ui.statuses.clear();
+    ui.portStates.clear();
+    AskModuleLength proc;
+    ASSERT_TRUE(driver.Start(proc, dev.path()));
+    EXPECT_TRUE(driver.port().IsOpen());
+    EXPECT_TRUE(driver.running());
+    EXPECT_EQ(driver.Wait(), Outcome::Succeeded);
+    EXPECT_EQ(proc.length, 55884);
+    EXPECT_FALSE(driver.port().IsOpen());
+    EXPECT_EQ(ui.portStates, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(ui.statuses, (QStringList{"Port is off already!", "succeed to open the port!", "Port is off already!"}));
+  }
   EXPECT_TRUE(ui.messages.isEmpty());
   // The log is off: nothing was created under its root.
   EXPECT_TRUE(QDir(logs.path()).isEmpty());
