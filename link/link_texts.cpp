@@ -57,24 +57,24 @@ std::string DialogNoChoice(std::string_view lang) {
 
 std::string Timeout(std::string_view lang) { return B(lang, "通信端口读写超时!", "Com port reading timeout!"); }
 
+namespace {
 // The Chinese texts name the packet count before the packet number.
-std::string ResendRead(std::string_view lang, int slot, int index, int count, int retry) {
+std::string Resend(std::string_view lang, const char* enVerb, const char* zhHead, const char* zhTail, int slot,
+                   int index, int count, int retry) {
   if (lang == "1")
-    return Format(
-        "Reading data from the repeater,the modular %d, %d/%d is in progress!Timeout: Re-sending the message in "
-        "the %dth attempt",
-        slot, index + 1, count, retry);
-  return Format("读取中转台写码数据第 %d 个模块，共 %d 包，第 %d 包，超时重新第%d次发送", slot, count, index + 1, retry);
+    return Format("%s data from the repeater,the modular %d, %d/%d is in progress!Timeout: Re-sending the message in "
+                  "the %dth attempt",
+                  enVerb, slot, index + 1, count, retry);
+  return Format("%s第 %d 个模块，共 %d 包，第 %d 包%s超时重新第%d次发送", zhHead, slot, count, index + 1, zhTail, retry);
+}
+}  // namespace
+
+std::string ResendRead(std::string_view lang, int slot, int index, int count, int retry) {
+  return Resend(lang, "Reading", "读取中转台写码数据", "，", slot, index, count, retry);
 }
 
 std::string ResendWrite(std::string_view lang, int slot, int index, int count, int retry) {
-  if (lang == "1")
-    return Format(
-        "Writing data from the repeater,the modular %d, %d/%d is in progress!Timeout: Re-sending the message in "
-        "the %dth attempt",
-        slot, index + 1, count, retry);
-  return Format("写入中转台写码数据第 %d 个模块，共 %d 包，第 %d 包开始传送,超时重新第%d次发送", slot, count, index + 1,
-                retry);
+  return Resend(lang, "Writing", "写入中转台写码数据", "开始传送,", slot, index, count, retry);
 }
 
 std::string ResendEndWrite(std::string_view lang, int retry) {

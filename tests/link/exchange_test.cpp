@@ -358,3 +358,28 @@ TEST(Exchange, LostPortEndsEverythingWithAMessage) {
 
 }  // namespace
 }  // namespace relvan
+
+namespace relvan {
+namespace {
+
+TEST(LinkTexts, ResendTexts) {
+  struct Case {
+    std::string got;
+    const char* expected;
+  } cases[] = {
+      {linktext::ResendRead("1", 0, 2, 150, 3),
+       "Reading data from the repeater,the modular 0, 3/150 is in progress!Timeout: Re-sending the message in the "
+       "3th attempt"},
+      {linktext::ResendRead("0", 11, 2, 150, 3), "读取中转台写码数据第 11 个模块，共 150 包，第 3 包，超时重新第3次发送"},
+      {linktext::ResendWrite("1", 6, 0, 14, 2),
+       "Writing data from the repeater,the modular 6, 1/14 is in progress!Timeout: Re-sending the message in the "
+       "2th attempt"},
+      {linktext::ResendWrite("2", 6, 0, 14, 2), "写入中转台写码数据第 6 个模块，共 14 包，第 1 包开始传送,超时重新第2次发送"},
+      {linktext::ResendEndWrite("1", 4), "Timeout: Re-sending the message in the 4th attempt"},
+      {linktext::ResendEndWrite("0", 4), "超时重新第4发送"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+}  // namespace
+}  // namespace relvan
