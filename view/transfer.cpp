@@ -1,22 +1,178 @@
 #include "view/transfer.h"
 
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "app/app_state.h"
+#include "app/main_frame.h"
+#include "app/messenger.h"
+#include "io/link_driver.h"
+#include "io/link_paths.h"
+#include "link/procedure_texts.h"
+#include "link/read_procedure.h"
+#include "link/write_procedure.h"
+#include "pages/screen10.h"
+#include "view/dlg_password.h"
+#include "view/ids.h"
+#include "view/main_dlg.h"
+
 namespace relvan {
 
 namespace {
 
-// Placeholder until the read and write procedures are written: the question has
-// been asked and answered, nothing is transferred.
-class NoTransfer : public TransferProcedures {
+MsgIcon IconOf(Icon icon) {
+  switch (icon) {
+    case Icon::Information: return MsgIcon::Information;
+    case Icon::Question: return MsgIcon::Question;
+    case Icon::Warning: return MsgIcon::Warning;
+    case Icon::Error: return MsgIcon::Error;
+    case Icon::None: break;
+  }
+  return MsgIcon::None;
+}
+
+QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// Runs the read and the write of the program on its view: the link driver carries
+// out the procedure's actions on the port, the help bar, the progress bar, the
+// message boxes and the password dialog.
+class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
  public:
-  void StartRead() override {}
-  void StartWrite() override {}
+  ViewTransfer(CMainDlg& view, TransferSetup setup)
+      : view_(view), setup_(std::move(setup)), driver_(*this, LinkSettings{}, setup_.clock) {
+    connect(&driver_, &LinkDriver::finished, this, [this](Outcome) {
+      // The driver is still inside its run: the next run (or the end) comes after it.
+      QTimer::singleShot(0, this, [this] { AfterRun(); });
+    });
+  }
+
+  void StartRead() override {
+    if (Refused()) return;
+    Run(std::make_unique<ReadProcedure>(App().image, modules_, context_, Files()));
+  }
+
+  void StartWrite() override {
+    if (Refused()) return;
+    WriteOptions options;
+    options.commitPages = [this] { view_.CommitAllPending(); };
+    options.listCounts = [](ConversionContext& ctx) {
+      ctx.digitalChannelCount = uint32_t(App().digitalChannels.size());
+      ctx.zoneCount = uint32_t(App().zones.size());
+      ctx.validScanListCount = App().validScanListCount;
+    };
+    options.runOut = setup_.runOut;
+    Run(std::make_unique<WriteProcedure>(App().image, modules_, context_, Files(), std::move(options)));
+  }
+
+  bool Running() const override { return procedure_ != nullptr; }
+
+  // ---- LinkUi
+  void ShowStatus(const QString& text) override { view_.ShowStatusText(text); }
+  void ShowHelp(const QString& title, const QString& prompt) override { view_.ShowHelp(title, prompt); }
+  void SetProgressRange(int max) override { view_.ProgressBar()->setRange(0, max); }
+  void SetProgressPos(int pos) override {
+    view_.ProgressBar()->setValue(pos);
+    view_.ProgressBar()->repaint();
+  }
+  void ShowMessage(const MessageBox& box, std::function<void()> closed) override {
+    const QString caption = box.caption.empty() ? QString::fromUtf8(kAppTitle) : FromUtf8(box.caption);
+    Msg().Message(&view_, FromUtf8(box.text), caption, IconOf(box.icon));
+    closed();
+  }
+  void AskPassword(std::function<void(std::optional<QString>)> answered) override {
+    std::optional<QString> password;
+    if (setup_.askPassword) {
+      password = setup_.askPassword();
+    } else {
+      CDlgPassword dialog(&view_);
+      if (dialog.exec() == QDialog::Accepted) password = dialog.password();
+    }
+    if (password) {
+      DevicePassword() = *password;
+      if (auto* edit = view_.findChild<QLineEdit*>(QString::number(id::kHiddenEdit1404))) edit->setText(*password);
+    }
+    answered(password);
+  }
+  void PortOpenChanged(bool open) override {
+    // While a procedure has the port the read and write commands are grayed.
+    if (open) EnableCommands(false);
+  }
+  void Other(const Action& action) override {
+    if (auto* info = std::get_if<act::MachineInfo>(&action)) {
+      if (auto* page = dynamic_cast<CDlgScreen10*>(view_.Page(PageId::Screen10))) {
+        if (!info->bandCode.empty()) page->ShowBand(FromUtf8(info->bandCode));
+        page->ShowVersions(info->hardware, info->software);
+      }
+    } else if (std::holds_alternative<act::ImageChanged>(action)) {
+      App().validScanListCount = context_.validScanListCount;
+      view_.ReloadAllPages();
+    }
+  }
+
+ private:
+  bool Refused() {
+    if (!Running()) return false;
+    Msg().Message(&view_, FromUtf8(rwtext::TransferBusy(App().languageCode)), QString::fromUtf8(kAppTitle),
+                  MsgIcon::Warning);
+    return true;
+  }
+
+  ModuleFilePaths Files() const {
+    QString folder = setup_.folder;
+    if (folder.isEmpty()) folder = TransferFolder(App().exeFolder.isEmpty() ? ExecutableFolder() : App().exeFolder);
+    return ModuleFilePaths{QFile::encodeName(folder).toStdString()};
+  }
+
+  void Run(std::unique_ptr<DeviceProcedure> procedure) {
+    procedure_ = std::move(procedure);
+    driver_.setSettings(LinkSettings{App().languageCode, App().diagnosticLogEnabled != 0, {}});
+    if (!driver_.Start(*procedure_, App().selectedPort)) End();
+  }
+
+  void AfterRun() {
+    if (!procedure_ || driver_.running()) return;
+    if (procedure_->restartPending()) {
+      // The port was closed around the password: open it again and go on.
+      if (driver_.Start(*procedure_, App().selectedPort)) return;
+    }
+    End();
+  }
+
+  void End() {
+    procedure_.reset();
+    EnableCommands(true);
+  }
+
+  void EnableCommands(bool enable) {
+    auto* frame = qobject_cast<CMainFrame*>(view_.window());
+    if (!frame) return;
+    if (enable) {
+      frame->UpdateCommandStates();
+    } else {
+      frame->SetCommandEnabled(id::kRead, false);
+      frame->SetCommandEnabled(id::kWrite, false);
+    }
+  }
+
+  CMainDlg& view_;
+  TransferSetup setup_;
+  LinkDriver driver_;
+  // The module images and the values kept beside the image for the whole run.
+  ModuleSet modules_;
+  ConversionContext context_;
+  std::unique_ptr<DeviceProcedure> procedure_;
 };
 
 }  // namespace
 
 std::unique_ptr<TransferProcedures> MakeTransferProcedures(CMainDlg& view) {
-  (void)view;
-  return std::make_unique<NoTransfer>();
+  return MakeTransferProcedures(view, TransferSetup{});
+}
+
+std::unique_ptr<TransferProcedures> MakeTransferProcedures(CMainDlg& view, TransferSetup setup) {
+  return std::make_unique<ViewTransfer>(view, std::move(setup));
 }
 
 }  // namespace relvan

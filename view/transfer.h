@@ -4,11 +4,15 @@
 // redisplays the shown page and calls StartRead or StartWrite. Nothing else of the
 // transfer lives in the view: the procedures drive the progress bar, the help bar and
 // the status bar through PageHost, and reload the pages with PageHost::ReloadAllPages.
+#include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace relvan {
 
 class CMainDlg;
+class Clock;
 
 class TransferProcedures {
  public:
@@ -17,10 +21,22 @@ class TransferProcedures {
   virtual void StartRead() = 0;
   // Start the write (the pages commit first: PageHost::CommitAllPending).
   virtual void StartWrite() = 0;
+  // A read or write runs (from its start until its last message is closed). Starting
+  // another meanwhile is refused with a message.
+  virtual bool Running() const { return false; }
 };
 
-// The procedures the program uses, made for its view. Defined in view/transfer.cpp;
-// until the procedures exist they do nothing.
+// What the program's procedures take by default, replaceable for tests and benchmarks.
+struct TransferSetup {
+  QString folder;                  // of the module transfer files, ending in "/"; empty: next to the program
+  const Clock* clock = nullptr;    // nullptr: the wall clock
+  // The password dialog; unset: CDlgPassword, modal. Nothing: closed by its close box.
+  std::function<std::optional<QString>()> askPassword;
+  bool runOut = true;              // false: no 22 s run-out after a write
+};
+
+// The procedures the program uses, made for its view. Defined in view/transfer.cpp.
 std::unique_ptr<TransferProcedures> MakeTransferProcedures(CMainDlg& view);
+std::unique_ptr<TransferProcedures> MakeTransferProcedures(CMainDlg& view, TransferSetup setup);
 
 }  // namespace relvan
