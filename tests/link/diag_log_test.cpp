@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,19 @@ TEST(DiagLog, HeaderOnlyInANewFileAndLineBreaksInMessages) {
   log.WriteDiagnosticLog("a\nb", "stem", "Sub", false, "HEAD");
   log.WriteDiagnosticLog("AT 0\r\n", "stem", "Sub", false, "HEAD");
   EXPECT_EQ(Slurp(dir.path() + "/Sub/2026年/12月/10日/stem.txt"), "HEAD\r\na\r\nb\r\nAT 0\r\r\n\r\n");
+}
+
+TEST(DiagLog, RecordThatCannotBeWrittenIsDroppedAfterSixteenAttempts) {
+  TempDir dir;
+  ManualClock clock(kLastMsOfDay - 999);
+  DiagLog log(dir.path(), clock);
+  fs::create_directories(DayFile(dir.path()));  // a folder where the file should be
+  const auto start = std::chrono::steady_clock::now();
+  log.Write("lost");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(15 * 7));  // 16 attempts, 7 ms apart
+  EXPECT_TRUE(fs::is_directory(DayFile(dir.path())));
+  EXPECT_TRUE(fs::is_empty(DayFile(dir.path())));
 }
 
 TEST(RotateLogPath, AtAndAroundTheLimit) {
