@@ -14,16 +14,16 @@ namespace relvan::digital {
 
 namespace {
 
-constexpr uint32_t kZoneCountAt = FindField(zone::kFields, "channel_count")->offset;
-constexpr uint32_t kZoneEntriesAt = FindField(zone::kFields, "channels")->offset;
-constexpr uint32_t kZoneNameWidth = FindField(zone::kFields, "name")->width;
-constexpr uint32_t kEntryKindAt = FindField(zone_entry::kFields, "kind")->offset;
-constexpr uint32_t kEntryIndexAt = FindField(zone_entry::kFields, "channel_index")->offset;
+constexpr uint32_t kZoneCountAt = FindField(layout::zone::kFields, "channel_count")->offset;
+constexpr uint32_t kZoneEntriesAt = FindField(layout::zone::kFields, "channels")->offset;
+constexpr uint32_t kZoneNameWidth = FindField(layout::zone::kFields, "name")->width;
+constexpr uint32_t kEntryKindAt = FindField(layout::zone_channel::kFields, "kind")->offset;
+constexpr uint32_t kEntryIndexAt = FindField(layout::zone_channel::kFields, "channel_index")->offset;
 constexpr uint32_t kEntrySize = 4;
 static_assert(kZoneEntriesAt + kZoneMembers * kEntrySize == img::kZoneStride);
 
-constexpr uint32_t kGroupNameAt = FindField(group_contact::kFields, "name")->offset;
-constexpr uint32_t kGroupNameWidth = FindField(group_contact::kFields, "name")->width;
+constexpr uint32_t kGroupNameAt = FindField(layout::group_contact::kFields, "name")->offset;
+constexpr uint32_t kGroupNameWidth = FindField(layout::group_contact::kFields, "name")->width;
 
 uint32_t ZoneBase(uint32_t z) { return img::kZones + img::kZoneStride * z; }
 uint32_t EntryAt(uint32_t z, uint32_t i) { return ZoneBase(z) + kZoneEntriesAt + kEntrySize * i; }

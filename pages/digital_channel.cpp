@@ -1,0 +1,426 @@
+#include "pages/digital_channel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "pages/screen05.h"
+
+namespace relvan {
+
+using namespace dchpage;
+
+namespace {
+
+constexpr Tr kColorCodes[] = {{"0", "0"},   {"1", "1"},   {"2", "2"},   {"3", "3"}, {"4", "4"},   {"5", "5"},
+                              {"6", "6"},   {"7", "7"},   {"8", "8"},   {"9", "9"}, {"10", "10"}, {"11", "11"},
+                              {"12", "12"}, {"13", "13"}, {"14", "14"}, {"15", "15"}};
+constexpr Tr kSlotsWithNone[] = {{"无时隙", "No Time Slot"}, {"第1时隙", "Slot 1"}, {"第2时隙", "Slot 2"}};
+constexpr Tr kContactTypes[] = {{"组呼", "Group Call"}};
+constexpr Tr kAccessModes[] = {{"避让", "Avoidance"}, {"色码避让", "Color Code Avoidance"}, {"不避让", "No Avoidance"}};
+constexpr Tr kTxSlotChoices[] = {{"无", "None"}};
+constexpr Tr kRoamingChoices[] = {{"关闭", "Off"}};
+constexpr Tr kEncryptionChoices[] = {{"禁止", "Disable"}};
+constexpr Tr kAllCall{"全呼", "All call"};
+
+constexpr FieldHelp Help(Tr title, Tr prompt) { return {title, prompt}; }
+
+// A hidden option list of the record. Without choices it shows nothing and its byte
+// stays as it is (see DigitalChannelForm::IndexFromImage and the list page's commit).
+constexpr FieldDesc HiddenList(int control, uint32_t offset, int label, Tr labelText, FieldHelp help,
+                               std::span<const Tr> choices = {}) {
+  return {.control = control, .kind = FieldKind::List, .offset = offset, .help = help, .choices = choices,
+          .label = label, .labelText = labelText, .hidden = true};
+}
+
+// Visible fields, in form order.
+constexpr std::array<FieldDesc, 7> VisibleFields(FieldHelp rxHelp, FieldHelp txHelp) {
+  return {{
+      {.control = kName, .kind = FieldKind::Custom, .offset = dch::kName, .width = dch::kNameWidth,
+       .label = kNameLabel, .labelText = {"信道名称", "Channel Name"}},
+      {.control = kRx, .kind = FieldKind::Custom, .offset = dch::kRx, .width = 4, .help = rxHelp,
+       .label = kRxLabel, .labelText = {"接收频率[MHz]", "Receiving Frequency [MHz]"}},
+      {.control = kTx, .kind = FieldKind::Custom, .offset = dch::kTx, .width = 4, .help = txHelp,
+       .label = kTxLabel, .labelText = {"发射频率[MHz]", "Transmitting Frequency [MHz]"}},
+      {.control = kColorCode, .kind = FieldKind::List, .offset = dch::kColorCode,
+       .help = Help({"色码", "Color code"}, {"请选择色码", "Please select the color code"}), .choices = kColorCodes,
+       .label = kColorCodeLabel, .labelText = {"色码", "Color Code"}},
+      {.control = kTimeSlot, .kind = FieldKind::List, .offset = dch::kTimeSlot,
+       .help = Help({"时隙", "Time slot"}, {"请选择时隙", "Please select the time slot"}), .choices = kSlotsWithNone,
+       .label = kTimeSlotLabel, .labelText = {"时隙", "Time Slot"}},
+      {.control = kContactType, .kind = FieldKind::List, .offset = dch::kContactType,
+       .help = Help({"联系人类型", "Contact type"}, {"请选择联系人类型", "Please select the contact type"}),
+       .choices = kContactTypes, .label = kContactTypeLabel, .labelText = {"联系人类型", "Contact Person Type"}},
+      {.control = kGroupContact, .kind = FieldKind::List, .offset = dch::kContact, .width = 4,
+       .help = Help({"组呼联系人", "Group call contact person"},
+                    {"请选择组呼联系人", "Please select the group call contact"}),
+       .label = kGroupContactLabel, .labelText = {"组呼联系人", "Group Call Contact Person"}},
+  }};
+}
+
+constexpr std::array<FieldDesc, 8> kHiddenFields{{
+    HiddenList(kRxOnly, dch::kRxOnly, kRxOnlyLabel, {"仅接收", "Only Receive"},
+               Help({"仅接收", "Only receive"}, {"请选择仅接收", "Please select Receive Only"})),
+    HiddenList(kPrivateContact, dch::kContact, kPrivateContactLabel, {"个呼联系人", "个呼联系人"},
+               Help({"个呼联系人", "Personal call contact"},
+                    {"请选择个呼联系人", "Please select the individual call contact"})),
+    HiddenList(kAccessMode, dch::kAccessMode, kAccessModeLabel, {"接入方式", "Access Method"},
+               Help({"接入方式", "Access method"}, {"请选择接入方式", "Please select the access method"}),
+               kAccessModes),
+    HiddenList(kRxGroupList, dch::kRxGroupList, kRxGroupListLabel, {"扫描接收组列表", "Scan Receiving Groups List"},
+               Help({"接收组列表", "List of receiving groups"},
+                    {"请选择接收组列表", "Please select the list of receiving groups"})),
+    HiddenList(kAutoScan, dch::kAutoScan, kAutoScanLabel, {"自动扫描", "Automatic Scanning"},
+               Help({"自动扫描", "Automatic scanning"},
+                    {"请选择仅接收自动扫描", "Please select to only receive automatic scans"})),
+    HiddenList(kScanList, dch::kScanList, kScanListLabel, {"扫描列表", "Scanning List"},
+               Help({"扫描列表", "Scanning list"}, {"请选择扫描列表", "Please select the scan list"})),
+    HiddenList(kEncryption, dch::kEncryption, kEncryptionLabel, {"加密", "Encryption"},
+               Help({"加密", "Encryption"}, {"请选择加密", "Please select encryption."}), kEncryptionChoices),
+    HiddenList(kKeyIndex, dch::kEncryptionKey, kKeyIndexLabel, {"加密钥匙索引", "Encrypted Key Index"},
+               Help({"加密钥匙索引", "Encrypted key index"},
+                    {"请选择加密钥匙索引", "Please select the encrypted key index"})),
+}};
+
+// No byte of the record stands for these two lists of the list page.
+constexpr std::array<FieldDesc, 2> kUnboundFields{{
+    HiddenList(kTxTimeSlot, 0, kTxTimeSlotLabel, {"发射时隙", "Launch Time Slot"}, {}, kTxSlotChoices),
+    HiddenList(kRoaming, 0, kRoamingLabel, {"漫游", "Roaming"}, {}, kRoamingChoices),
+}};
+
+template <size_t... N>
+constexpr auto Join(const std::array<FieldDesc, N>&... parts) {
+  std::array<FieldDesc, (N + ...)> out{};
+  size_t i = 0;
+  ((std::copy(parts.begin(), parts.end(), out.begin() + i), i += N), ...);
+  return out;
+}
+
+// The single channel page builds its frequency help from the box text (OnFieldFocus).
+constexpr auto kSingleFields = Join(VisibleFields({}, {}), kHiddenFields);
+constexpr auto kListFields =
+    Join(VisibleFields(Help({"接收频率", "RX frequency"}, {"请输入接收频率", "Please input the RX frequency"}),
+                       Help({"发射频率", "TX frequency"}, {"请输入发射频率", "Please input the TX frequency"})),
+         kHiddenFields, kUnboundFields);
+
+bool Unbound(int control) { return control == kTxTimeSlot || control == kRoaming; }
+
+// Always disabled: the list page shows them disabled when they are shown at all.
+constexpr int kAlwaysDisabled[] = {kTxTimeSlot, kRoaming, kAutoScan, kScanList, kEncryption, kKeyIndex};
+
+constexpr int kFormControls[] = {kName, kRx, kTx, kColorCode, kTimeSlot, kContactType, kGroupContact};
+
+}  // namespace
+
+// ---- DigitalChannelForm ------------------------------------------------------------------
+
+DigitalChannelForm::DigitalChannelForm(PageHost* host, PageId id, QWidget* parent, bool listPage)
+    : CPage(host, id, parent), listPage_(listPage) {
+  if (listPage) SetFields(kListFields);
+  else SetFields(kSingleFields);
+}
+
+int DigitalChannelForm::BuildForm(QGridLayout* grid) {
+  int row = 0, column = 0;
+  auto place = [&](QWidget* label, QWidget* control) {
+    grid->addWidget(label, row, column * 2);
+    grid->addWidget(control, row, column * 2 + 1);
+    if (++column == 2) column = 0, ++row;
+  };
+  for (const FieldDesc& f : Fields()) {
+    const bool inGroupBox = !listPage_ && (f.control == kRx || f.control == kTx);
+    if (!inGroupBox) {
+      QLabel* label = MakeLabel(f);
+      QWidget* control = MakeControl(f);
+      if (!f.hidden) place(label, control);
+      continue;
+    }
+    // The single channel page frames each frequency in its own group box.
+    QGroupBox* box = f.control == kRx ? MakeGroupBox(kRxGroup, {"接收", "Receiving"})
+                                      : MakeGroupBox(kTxGroup, {"发射", "Transmitting"});
+    auto* inner = new QGridLayout(box);
+    inner->addWidget(MakeLabel(f, box), 0, 0);
+    inner->addWidget(MakeControl(f, box), 0, 1);
+    if (column == 1) column = 0, ++row;
+    grid->addWidget(box, row++, 0, 1, 4);
+  }
+  for (int id : kAlwaysDisabled)
+    if (QWidget* w = Control(id)) w->setEnabled(false);
+  if (column != 0) ++row;
+  return row;
+}
+
+uint32_t DigitalChannelForm::RecordBase() const {
+  return SettingsImage::DigitalOffset(record_ >= 0 ? uint32_t(record_) : 0);
+}
+
+void DigitalChannelForm::FillChoices(const FieldDesc& f, QComboBox* box) {
+  if (f.control != kGroupContact) {
+    CPage::FillChoices(f, box);
+    return;
+  }
+  QStringList names{kAllCall.B()};
+  for (const std::string& name : digital::GroupContactNames(Image())) names << QString::fromStdString(name);
+  box->addItems(names);
+}
+
+void DigitalChannelForm::SetSlotChoices(bool withNone) {
+  QComboBox* box = List(kTimeSlot);
+  box->clear();
+  for (size_t i = withNone ? 0 : 1; i < std::size(kSlotsWithNone); ++i) box->addItem(kSlotsWithNone[i].B());
+}
+
+QString DigitalChannelForm::SlotText(uint8_t slot) {
+  return slot < std::size(kSlotsWithNone) ? kSlotsWithNone[slot].B() : QString();
+}
+
+uint8_t DigitalChannelForm::SlotShown() const {
+  const QComboBox* box = List(kTimeSlot);
+  const int index = std::max(box->currentIndex(), 0);
+  if (box->count() == int(std::size(kSlotsWithNone))) return uint8_t(index);
+  return box->currentIndex() < 0 ? 0 : uint8_t(index + 1);
+}
+
+int DigitalChannelForm::IndexFromImage(const FieldDesc& f) const {
+  if (Unbound(f.control)) return 0;
+  if (f.choices.empty() && f.control != kGroupContact) return -1;
+  if (f.control == kTimeSlot) {
+    const DigitalChannelRecord rec(const_cast<SettingsImage&>(Image()), uint32_t(std::max(record_, 0)));
+    const int v = rec.get(dch::kTimeSlot);
+    if (v == 0 || rec.rx() == rec.tx() || v - 1 >= List(kTimeSlot)->count()) return 0;
+    return v - 1;
+  }
+  return CPage::IndexFromImage(f);
+}
+
+QString DigitalChannelForm::ChoiceText(int control, int index) const {
+  const QComboBox* box = List(control);
+  if (!box || box->count() == 0) return {};
+  return box->itemText(index >= 0 && index < box->count() ? index : 0);
+}
+
+void DigitalChannelForm::ResetForm() {
+  DropPendingEdits();
+  ApplyTexts();
+  RefillLists();
+}
+
+void DigitalChannelForm::LoadForm(int index) {
+  setRecord(index);
+  SetSlotChoices(false);
+  CPage::LoadFromImage();
+  DigitalChannelRecord rec(Image(), uint32_t(index));
+  Edit(kName)->setText(QString::fromStdString(rec.name()));
+  Edit(kRx)->setText(QString::fromStdString(digital::WordText(rec.rx())));
+  Edit(kTx)->setText(QString::fromStdString(digital::WordText(rec.tx())));
+  const int type = std::max(List(kContactType)->currentIndex(), 0);
+  List(kGroupContact)->setEnabled(type == 0);
+  List(kPrivateContact)->setEnabled(type == 1);
+  // A box that keeps the focus while its record changes edits the new record.
+  DropPendingEdits();
+  for (int id : {kName, kRx, kTx}) {
+    QLineEdit* edit = Edit(id);
+    if (QApplication::focusWidget() == edit) OnFieldFocus(*Field(id), edit);
+  }
+}
+
+void DigitalChannelForm::EmptyForm() {
+  for (int id : {kName, kRx, kTx}) Edit(id)->clear();
+  for (int id : {kColorCode, kTimeSlot, kContactType, kGroupContact, kPrivateContact})
+    List(id)->setCurrentIndex(-1);
+}
+
+void DigitalChannelForm::EnableForm(bool on) {
+  for (int id : kFormControls) Control(id)->setEnabled(on);
+  if (on) {
+    const int type = std::max(List(kContactType)->currentIndex(), 0);
+    List(kGroupContact)->setEnabled(type == 0);
+  }
+}
+
+int DigitalChannelForm::PendingSlot(int control) const {
+  switch (control) {
+    case kName: return 0;
+    case kRx: return 1;
+    case kTx: return 2;
+    default: return -1;
+  }
+}
+
+void DigitalChannelForm::OnFieldFocus(const FieldDesc& f, QLineEdit* edit) {
+  const int slot = PendingSlot(f.control);
+  if (slot < 0) return;
+  pending_[size_t(slot)] = true;
+  previous_[size_t(slot)] = edit->text().trimmed();
+  if (f.control == kName || !host()) return;
+  if (listPage_) {
+    ShowFieldHelp(f);
+    return;
+  }
+  const QString box = edit->text();
+  if (f.control == kRx)
+    host()->ShowHelp(box + RuleBText("-接收频率", "-RX frequency"),
+                     IsEnglishB() ? "Please input the " + box + " RX frequency" : "请输入信道" + box + "接收频率");
+  else
+    host()->ShowHelp(box + RuleBText("-发射频率", "-TX frequency"),
+                     IsEnglishB() ? "Please input the " + box + " TX frequency" : "请输入信道" + box + "发射频率");
+}
+
+void DigitalChannelForm::OnFieldCommit(const FieldDesc& f, QLineEdit* edit) {
+  const int slot = PendingSlot(f.control);
+  if (slot < 0 || !pending_[size_t(slot)]) return;
+  pending_[size_t(slot)] = false;
+  if (record_ < 0) return;
+  if (f.control == kName) CommitName(edit);
+  else CommitFrequency(f, edit);
+}
+
+void DigitalChannelForm::RunPendingEdits() {
+  for (int id : {kName, kRx, kTx}) OnFieldCommit(*Field(id), Edit(id));
+}
+
+void DigitalChannelForm::CommitName(QLineEdit* edit) {
+  const QString previous = previous_[0];
+  const QString name = QString::fromStdString(digital::FitName(edit->text().toStdString()));
+  switch (digital::CheckName(name.toStdString(), previous.toStdString(), OtherNames())) {
+    case digital::NameCheck::Empty:
+      Message(RuleBText("信道名不能为空", "The name of the channel cannot be empty"));
+      edit->setText(previous);
+      return;
+    case digital::NameCheck::Unchanged:
+      edit->setText(previous);
+      return;
+    case digital::NameCheck::Duplicate:
+      Message(RuleBText("信道名称不能重复!", "the channel name cannot be repeated!"));
+      edit->setText(previous);
+      return;
+    case digital::NameCheck::Accepted:
+      edit->setText(name);
+      ApplyName(name);
+      return;
+  }
+}
+
+void DigitalChannelForm::CommitFrequency(const FieldDesc& f, QLineEdit* edit) {
+  const QLineEdit* other = Edit(f.control == kRx ? kTx : kRx);
+  const digital::FrequencyEdit e =
+      digital::EditFrequency(edit->text().toStdString(), other->text().toStdString(), Image().bandCode());
+  edit->setText(QString::fromStdString(e.text));
+  const uint8_t slot = digital::TimeSlotAfterEdit(e.sameAsOther, HeldSlot());
+  SetSlotChoices(false);
+  List(kTimeSlot)->setCurrentIndex(slot == 0 ? 0 : slot - 1);
+  AfterFrequencyEdit(f.control, e, slot);
+}
+
+void DigitalChannelForm::SelectContactType(int type) {
+  QComboBox* group = List(kGroupContact);
+  QComboBox* personal = List(kPrivateContact);
+  group->setEnabled(type == 0);
+  personal->setEnabled(type == 1);
+  QComboBox* enabled = type == 0 ? group : personal;
+  enabled->setCurrentIndex(0);
+  if (enabled->count() == 0)
+    Message(type == 0 ? RuleBText("无组呼联系人，请到通讯录中进行添加",
+                                  "There is no individual contact. Please add it to the address book")
+                      : RuleBText("无个呼联系人，请到通讯录中进行添加",
+                                  "There is no individual contact. Please add it to the address book"));
+}
+
+CDlgScreen05* DigitalChannelForm::ListPage() const {
+  return host() ? qobject_cast<CDlgScreen05*>(host()->Page(PageId::Screen05)) : nullptr;
+}
+
+// ---- CDigitalChannel ------------------------------------------------------------------
+
+CDigitalChannel::CDigitalChannel(PageHost* host, QWidget* parent)
+    : DigitalChannelForm(host, PageId::DigitalChannel, parent, false) {
+  auto* outer = new QGridLayout(this);
+  auto* form = new QGridLayout;
+  const int rows = BuildForm(form);
+  form->setRowStretch(rows, 1);
+  outer->addLayout(form, 0, 0);
+  outer->setColumnStretch(1, 1);
+  InitPage();
+}
+
+void CDigitalChannel::InitPage() {
+  ResetForm();
+  LoadFromImage();
+}
+
+void CDigitalChannel::LoadFromImage() {
+  const int index = RecordIndex();
+  const bool present = index >= 0 && index < int(img::kChannelCapacity) &&
+                       DigitalChannelRecord(Image(), uint32_t(index)).present();
+  if (present) {
+    LoadForm(index);
+  } else {
+    setRecord(-1);
+    EmptyForm();
+  }
+  EnableForm(present);
+}
+
+void CDigitalChannel::PrepareShow(const ShowRequest& r) {
+  RunPendingEdits();
+  // The list page stores its row and lets go of it: from now on this page edits the
+  // record, and a stale row must not be written over it later.
+  if (CDlgScreen05* list = ListPage()) list->LeaveRow();
+  // A redisplay without an item (before a read or a write) keeps the channel.
+  if (r.item) setRecord(App().digitalChannels.indexOf(r.item));
+  InitPage();
+}
+
+void CDigitalChannel::setVisible(bool visible) {
+  if (!visible && !isHidden()) RunPendingEdits();
+  DigitalChannelForm::setVisible(visible);
+}
+
+void CDigitalChannel::ApplyName(const QString& name) {
+  const int index = RecordIndex();
+  DigitalChannelRecord(Image(), uint32_t(index)).setName(name.toStdString());
+  TreeList& list = App().digitalChannels;
+  if (host() && index < list.size()) host()->RenameTreeEntry(Branch::Digital, list.item(index), name);
+  if (CDlgScreen05* page = ListPage()) page->SetRowName(index, name);
+}
+
+std::vector<std::string> CDigitalChannel::OtherNames() const {
+  std::vector<std::string> names;
+  const TreeList& list = App().digitalChannels;
+  for (int i = 0; i < list.size(); ++i)
+    if (i != RecordIndex()) names.push_back(list.name(i).toStdString());
+  return names;
+}
+
+void CDigitalChannel::AfterFrequencyEdit(int box, const digital::FrequencyEdit& e, uint8_t slot) {
+  DigitalChannelRecord rec(Image(), uint32_t(RecordIndex()));
+  if (box == kRx) rec.setRx(e.word);
+  else rec.setTx(e.word);
+  rec.set(dch::kTimeSlot, slot);
+}
+
+uint8_t CDigitalChannel::HeldSlot() const {
+  return DigitalChannelRecord(const_cast<SettingsImage&>(Image()), uint32_t(RecordIndex())).get(dch::kTimeSlot);
+}
+
+void CDigitalChannel::StoreIndex(const FieldDesc& f, int index) {
+  if (RecordIndex() < 0) return;
+  if (f.control == kTimeSlot) {
+    DigitalChannelRecord rec(Image(), uint32_t(RecordIndex()));
+    rec.set(dch::kTimeSlot, digital::TimeSlotToStore(rec.rx(), rec.tx(), index));
+    return;
+  }
+  CPage::StoreIndex(f, index);
+}
+
+void CDigitalChannel::AfterListSelect(const FieldDesc& f, int index) {
+  if (f.control != kContactType || RecordIndex() < 0) return;
+  SelectContactType(index);
+  DigitalChannelRecord(Image(), uint32_t(RecordIndex())).setContact(0);
+}
+
+}  // namespace relvan
