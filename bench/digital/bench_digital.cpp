@@ -1,0 +1,77 @@
+// Time of loading the digital channel list page with 512 channels and rebuilding the
+// navigation tree, inside the main view on the offscreen platform (unless a display
+// platform is set). Prints medians in milliseconds; never fails. The target for the
+// page load plus the tree rebuild is 30 ms.
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "app/app_state.h"
+#include "pages/page.h"
+#include "view/main_dlg.h"
+
+namespace {
+
+using namespace relvan;
+
+void FillImage(SettingsImage& im) {
+  im.setBandCode(4);
+  for (uint32_t i = 0; i < img::kChannelCapacity; ++i) {
+    DigitalChannelRecord d(im, i);
+    d.setName("数字信道" + std::to_string(i + 1));
+    d.setRx(0x40012500 + i);
+    d.setTx(0x41012500 + i);
+    d.set(dch::kColorCode, uint8_t(i % 16));
+    d.set(dch::kTimeSlot, uint8_t(1 + i % 2));
+    d.setContact(i % 15);
+  }
+  // A full group list of the size the contacts page allows (15 rows).
+  for (uint32_t i = 0; i < 15; ++i)
+    im.setText(img::kGroupContacts + img::kGroupContactStride * i + 16, 16, i ? "组呼" + std::to_string(i) : "全呼");
+}
+
+double MedianMs(const std::function<void()>& fn, int runs = 31) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    QApplication::processEvents();
+    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  FillImage(App().image);
+  CMainDlg view;
+  view.resize(1300, 900);
+  view.show();
+  view.ShowPage(node::kDigital, view.TopNode(node::kDigital));
+  QApplication::processEvents();
+  CPage* list = view.Page(PageId::Screen05);
+  if (!list) {
+    std::printf("the digital channel list page is not built\n");
+    return 0;
+  }
+  const double both = MedianMs([&] {
+    list->InitPage();
+    view.BuildTree();
+  });
+  const double page = MedianMs([&] { list->InitPage(); });
+  const double tree = MedianMs([&] { view.BuildTree(); });
+  const double show = MedianMs([&] { view.ShowPage(node::kDigital, view.TopNode(node::kDigital)); });
+  std::printf("digital list, 512 channels (median of 31, ms):\n");
+  std::printf("  page load + tree rebuild  %7.2f   (target 30)\n", both);
+  std::printf("  page load alone           %7.2f\n", page);
+  std::printf("  tree rebuild alone        %7.2f\n", tree);
+  std::printf("  display of node 4         %7.2f\n", show);
+  return 0;
+}
