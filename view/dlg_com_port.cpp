@@ -51,16 +51,27 @@ CDlgComPort::CDlgComPort(std::string_view lang, QWidget* parent) : QDialog(paren
   SetPorts(SystemPortNames());
 }
 
+void CDlgComPort::AddVirtualRadio() {
+  // scripts/run starts a virtual radio and names its pseudo-terminal here.
+  const QString path = qEnvironmentVariable("RELVAN_VIRTUAL_RADIO").trimmed();
+  if (path.isEmpty()) return;
+  list_->addItem(QStringLiteral("Virtual radio (%1)").arg(path), path);
+}
+
 void CDlgComPort::SetPorts(QStringList ports) {
   ports.sort();
   list_->clear();
   list_->addItems(ports);
+  AddVirtualRadio();
   list_->setCurrentIndex(-1);
   list_->clearEditText();
 }
 
 void CDlgComPort::OnOk() {
-  const QString port = list_->currentText().trimmed();
+  QString port = list_->currentText().trimmed();
+  const int i = list_->currentIndex();
+  if (i >= 0 && list_->itemText(i) == list_->currentText() && list_->itemData(i).isValid())
+    port = list_->itemData(i).toString();
   if (port.isEmpty()) {
     Msg().Message(this, Q(linktext::DialogNoChoice(lang_)), kAppTitle, MsgIcon::None);
     return;

@@ -1,7 +1,8 @@
 #pragma once
 // The port dialog CDlgComPort (dialog 319): the system's serial ports sorted as
 // text, nothing preselected; the list also takes a typed device path, such as the
-// pseudo-terminal of the virtual radio. OK without a choice says so and stays open.
+// pseudo-terminal of the virtual radio, which is also listed as "Virtual radio" when
+// RELVAN_VIRTUAL_RADIO names it. OK without a choice says so and stays open.
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -25,13 +26,15 @@ class CDlgComPort : public QDialog {
   // `lang`: the language code ("1" English, anything else Chinese).
   explicit CDlgComPort(std::string_view lang, QWidget* parent = nullptr);
 
-  // Replaces the listed ports (the system's ports by default); sorted as text.
+  // Replaces the listed ports (the system's ports by default); sorted as text,
+  // followed by the virtual radio when there is one.
   void SetPorts(QStringList ports);
   // The port chosen with OK: a listed name or a typed path.
   QString chosenPort() const { return chosen_; }
 
  private:
   void OnOk();
+  void AddVirtualRadio();
 
   std::string lang_;
   QLabel* label_;

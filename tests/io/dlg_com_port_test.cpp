@@ -93,6 +93,23 @@ TEST(DlgComPort, OkStoresTheChosenEntryOrTypedPath) {
   EXPECT_TRUE(msg.boxes.empty());
 }
 
+TEST(DlgComPort, OffersTheVirtualRadioByItsPath) {
+  qputenv("RELVAN_VIRTUAL_RADIO", "/tmp/relvan-vr");
+  CDlgComPort dlg("1");
+  dlg.SetPorts({"COM2", "COM1"});
+  qunsetenv("RELVAN_VIRTUAL_RADIO");
+  auto* list = Control<QComboBox>(dlg, CDlgComPort::kListId);
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->itemText(0), "COM1");
+  EXPECT_EQ(list->itemText(2), "Virtual radio (/tmp/relvan-vr)");
+  EXPECT_EQ(list->currentIndex(), -1);
+  dlg.show();
+  list->setCurrentIndex(2);
+  Control<QPushButton>(dlg, CDlgComPort::kOkId)->click();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(dlg.chosenPort(), "/tmp/relvan-vr");
+}
+
 TEST(DlgComPort, StatusTexts) {
   EXPECT_EQ(PortStatusText(true, "1"), "succeed to open the port!");
   EXPECT_EQ(PortStatusText(false, "1"), "Port is off already!");
