@@ -1,0 +1,377 @@
+// End to end: the window's read and write through the real port (io/, QSerialPort)
+// on a pseudo-terminal, against the relvan-sim program with its faults.
+//
+// Time-outs: where a test needs the device to stay silent, the procedures get a
+// wall clock that runs ten times as fast (FastClock). Time-outs compare whole
+// seconds of the wall clock, so the 5 s of a read request pass in about half a
+// second; pauses and reply timers keep real time.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+#include <QtTest/QTest>
+
+#include "app/app_state.h"
+#include "app/main_frame.h"
+#include "app/messenger.h"
+#include "link/clock.h"
+#include "model/image_file.h"
+#include "pages/screen10.h"
+#include "sim/content.h"
+#include "sim/runner.h"
+#include "tests/rw/rw_rig.h"
+#include "view/ids.h"
+#include "view/main_dlg.h"
+#include "view/transfer.h"
+
+namespace relvan {
+namespace {
+
+class FastClock : public Clock {
+ public:
+  FastClock() : base_(QDateTime::currentMSecsSinceEpoch()) { elapsed_.start(); }
+  int64_t NowMs() const override { return base_ + 10 * elapsed_.elapsed(); }
+  int64_t MonotonicMs() const override { return elapsed_.elapsed(); }
+  LocalTime LocalNow() const override { return UtcTimeOf(NowMs()); }
+
+ private:
+  int64_t base_;
+  QElapsedTimer elapsed_;
+};
+
+// A settings file with enough varied content that module 0 takes several packets.
+SettingsImage RichImage(uint8_t band = 4) {
+  SettingsImage im = test::SampleImage(band);
+  for (uint32_t i = 5; i < 120; ++i) {
+    DigitalChannelRecord ch(im, i);
+    ch.setName("Ch-" + std::to_string(i * 7919 % 100000));
+    ch.setRx(0x40000000 + i * 0x1250);
+    ch.setTx(0x40500000 + i * 0x0975);
+  }
+  return im;
+}
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+class E2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ResetAppState();
+    App().exeFolder = dir_.path() + '/';
+    App().iniPath = dir_.filePath("DeviroZered.ini");
+    msg_ = std::make_unique<RecordingMessenger>();
+    frame_ = std::make_unique<CMainFrame>();
+    view_ = frame_->view();
+    setup_.folder = dir_.path() + '/';
+    setup_.runOut = false;
+    setup_.askPassword = [this]() -> std::optional<QString> {
+      ++passwordAsked_;
+      return password_;
+    };
+  }
+  void TearDown() override {
+    frame_.reset();
+    if (sim_) sim_->Stop();
+    msg_.reset();
+    ResetAppState();
+  }
+
+  // Installs the procedures (after changing setup_).
+  void Install() {
+    auto t = MakeTransferProcedures(*view_, setup_);
+    transfer_ = t.get();
+    view_->SetTransferProcedures(std::move(t));
+  }
+  void UseFastClock() { setup_.clock = &fastClock_; }
+
+  // relvan-sim with `args`, chosen as the port.
+  void StartSim(std::vector<std::string> args) {
+    std::string error;
+    sim_ = sim::SimProcess::Spawn(args, &error);
+    ASSERT_TRUE(sim_) << error;
+    SetSelectedPort(QString::fromStdString(sim_->path()));
+  }
+  std::string SampleFile(const SettingsImage& im) {
+    const std::string path = dir_.filePath("radio.bin").toStdString();
+    EXPECT_EQ(WriteImageFile(path, im), FileError::None);
+    return path;
+  }
+  // The image a whole read from a radio started with --image `file` must leave.
+  static SettingsImage ReadResult(const std::string& file) {
+    std::string error;
+    auto content = sim::LoadInitialContent(file, &error);
+    SettingsImage im;
+    im.setBandCode(content->imageBand.value_or(4));
+    ConversionContext ctx;
+    ModulesToImage(content->modules, im, ctx, "0");
+    return im;
+  }
+
+  void Read() {
+    if (!transfer_) Install();
+    msg_->answers.push_back(true);
+    frame_->Actions(id::kRead).front()->trigger();
+    Wait();
+  }
+  void Write() {
+    if (!transfer_) Install();
+    msg_->answers.push_back(true);
+    frame_->Actions(id::kWrite).front()->trigger();
+    Wait();
+  }
+  void Wait(int ms = 60000) { ASSERT_TRUE(QTest::qWaitFor([&] { return !transfer_->Running(); }, ms)); }
+
+  // Message boxes after the question.
+  QStringList Messages() const {
+    QStringList t = msg_->texts();
+    if (!t.isEmpty() && t.front().startsWith(QStringLiteral("是否要进行"))) t.removeFirst();
+    return t;
+  }
+  QString Edit(int id) const { return view_->Page(PageId::Screen10)->findChild<QLineEdit*>(QString::number(id))->text(); }
+  bool CommandsEnabled() const {
+    return frame_->Actions(id::kRead).front()->isEnabled() && frame_->Actions(id::kWrite).front()->isEnabled();
+  }
+
+  // A read that stops early: the image stays as it was, the commands are usable again.
+  // `message` is the first box shown (or, with `prefix`, how it begins).
+  void ExpectReadFails(const std::vector<std::string>& simArgs, const QString& message, bool prefix = false) {
+    StartSim(simArgs);
+    const SettingsImage before = App().image;
+    Read();
+    ASSERT_FALSE(Messages().isEmpty());
+    if (prefix)
+      EXPECT_TRUE(Messages().front().startsWith(message)) << Messages().front().toStdString();
+    else
+      EXPECT_EQ(Messages().front(), message);
+    EXPECT_TRUE(App().image == before) << "a read that stops early leaves the image as it was";
+    EXPECT_TRUE(CommandsEnabled());
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<RecordingMessenger> msg_;
+  std::unique_ptr<CMainFrame> frame_;
+  CMainDlg* view_ = nullptr;
+  TransferSetup setup_;
+  TransferProcedures* transfer_ = nullptr;
+  FastClock fastClock_;
+  std::unique_ptr<sim::SimProcess> sim_;
+  std::optional<QString> password_;
+  int passwordAsked_ = 0;
+};
+
+TEST_F(E2E, ReadFillsThePagesTheTreeAndTheMachineInformation) {
+  const SettingsImage radio = RichImage(2);
+  const std::string file = SampleFile(radio);
+  StartSim({"--image", file, "--hardware", "7", "--software", "E2E-SW 2.1"});
+  Read();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("读取中转台写码数据读取成功!")});
+  EXPECT_TRUE(App().image == ReadResult(file));
+  EXPECT_EQ(App().image.bandCode(), 2);
+
+  // The tree holds the channels and the zone of the radio.
+  QTreeWidgetItem* digital = view_->TopNode(node::kDigital);
+  ASSERT_EQ(digital->childCount(), 120);
+  EXPECT_EQ(digital->child(0)->text(0), QStringLiteral("信道1"));
+  EXPECT_EQ(digital->child(119)->text(0), Q("Ch-" + std::to_string(119 * 7919 % 100000)));
+  EXPECT_EQ(App().digitalChannels.size(), 120);
+  ASSERT_EQ(view_->TopNode(node::kZones)->childCount(), 1);
+  EXPECT_EQ(view_->TopNode(node::kZones)->child(0)->text(0), QStringLiteral("区域A"));
+
+  EXPECT_EQ(Edit(1070), "350-400MHz");
+  EXPECT_EQ(Edit(1071), "");
+  EXPECT_EQ(Edit(1072), "7");
+  EXPECT_EQ(Edit(1073), "E2E-SW 2.1" + QString(16, ' '));
+  EXPECT_EQ(view_->ProgressBar()->value(), view_->ProgressBar()->maximum());
+  EXPECT_EQ(frame_->StatusText(), QStringLiteral("端口已关闭!"));
+  EXPECT_TRUE(CommandsEnabled());
+}
+
+TEST_F(E2E, WriteDeliversImageToModules) {
+  const QString save = dir_.filePath("saved");
+  ASSERT_TRUE(QDir().mkpath(save));
+  StartSim({"--band", "4", "--save", save.toStdString()});
+  App().image = RichImage(4);
+  App().image.setU8(0x0007, 1);
+  view_->ReloadAllPages();
+  SettingsImage before = App().image;
+  Write();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("中转台Relvan数据写频成功!")});
+  ConversionContext ctx;
+  ctx.digitalChannelCount = uint32_t(App().digitalChannels.size());
+  ctx.zoneCount = uint32_t(App().zones.size());
+  ModuleSet want;
+  ImageToModules(before, ctx, want);
+  for (int slot : kWriteSlots) {
+    QFile f(save + "/module_" + QString::number(slot) + ".bin");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << slot;
+    const QByteArray got = f.readAll();
+    const ConstModuleImage w = want.slot(slot);
+    EXPECT_EQ(got, QByteArray(reinterpret_cast<const char*>(w.data()), qsizetype(w.size()))) << slot;
+  }
+  EXPECT_EQ(App().image.u8(0x0007), 0) << "the one byte a write changes";
+  EXPECT_TRUE(QFile::exists(save + "/settings.bin"));
+  EXPECT_EQ(view_->ProgressBar()->value(), 51);
+  EXPECT_TRUE(CommandsEnabled());
+}
+
+TEST_F(E2E, ReadWithAPassword) {
+  const std::string file = SampleFile(RichImage());
+  StartSim({"--image", file, "--password"});
+  password_ = "4321";
+  Read();
+  EXPECT_EQ(passwordAsked_, 1);
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("读取中转台写码数据读取成功!")});
+  EXPECT_TRUE(App().image == ReadResult(file));
+  EXPECT_EQ(view_->findChild<QLineEdit*>("1404")->text(), "4321");
+}
+
+TEST_F(E2E, PasswordRefusedEndsTheRead) {
+  StartSim({"--password"});
+  const SettingsImage before = App().image;
+  Read();
+  EXPECT_EQ(passwordAsked_, 1);
+  EXPECT_TRUE(Messages().isEmpty());
+  EXPECT_TRUE(App().image == before);
+}
+
+// ---- the failure rows
+
+TEST_F(E2E, NoPortChosen) {
+  Install();
+  frame_->Actions(id::kRead).front()->trigger();
+  EXPECT_TRUE(msg_->texts().isEmpty()) << "grayed without a port";
+  // Reached anyway, the open refuses.
+  msg_->answers.push_back(true);
+  view_->OnReadCommand();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("请选择通信端口!")});
+  EXPECT_FALSE(transfer_->Running());
+}
+
+TEST_F(E2E, NoAnswer) {
+  UseFastClock();
+  ExpectReadFails({"--silent-after", "0"}, QStringLiteral("通信端口读写超时!"));
+  EXPECT_EQ(frame_->StatusText(), QStringLiteral("端口已关闭!"));
+}
+
+TEST_F(E2E, CorruptedCheckSequence) {
+  ExpectReadFails({"--bad-crc", "1-"}, QStringLiteral("返回命令无法识别!"));
+}
+
+TEST_F(E2E, DeviceAnswersError) {
+  ExpectReadFails({"--error", "5"}, QStringLiteral("ERROR"));
+  EXPECT_EQ(Messages().size(), 1);
+  // The port stayed open; the next read closes and opens it again and succeeds.
+  msg_->clear();
+  Read();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("读取中转台写码数据读取成功!")});
+}
+
+TEST_F(E2E, UnknownBandCharacter) {
+  ExpectReadFails({"--band-char", "9", "--software", "X1"}, QStringLiteral("频率范围不一致!"));
+  EXPECT_EQ(Edit(1070), "") << "the band field is left alone";
+  EXPECT_EQ(Edit(1073).trimmed(), "X1") << "the versions are shown whatever the band";
+}
+
+TEST_F(E2E, ModuleLengthTooLarge) {
+  ExpectReadFails({"--px-oversize"},
+                  QStringLiteral("串口获取终端模块长度大于写频软件长度,模块0失败,停止写频"));
+}
+
+TEST_F(E2E, PortVanishes) {
+  ExpectReadFails({"--vanish-after", "6"}, QStringLiteral("通信端口已断开!"), true);
+  EXPECT_EQ(Messages().size(), 1);
+}
+
+TEST_F(E2E, DecompressionFailsAndTheReadGoesOn) {
+  // PX reports one byte: the tool asks for one packet and gets only the radio's first
+  // chunk of module 0, which does not decode to the slot size.
+  const std::string file = SampleFile(RichImage());
+  StartSim({"--image", file, "--px-length", "1"});
+  Read();
+  const QStringList m = Messages();
+  ASSERT_GE(m.size(), 2);
+  EXPECT_EQ(m.front(), QStringLiteral("读取模块 iModular:0"));
+  EXPECT_EQ(msg_->boxes[1].caption, QStringLiteral("解压长度不相等，缺少相关字节"));
+  EXPECT_EQ(msg_->boxes[1].icon, MsgIcon::Error);
+  EXPECT_EQ(m.back(), QStringLiteral("读取中转台写码数据读取成功!"));
+}
+
+TEST_F(E2E, MissingTransferFiles) {
+  setup_.folder = dir_.filePath("missing") + '/';
+  StartSim({});
+  const SettingsImage before = App().image;
+  Read();
+  EXPECT_EQ(Messages(), (QStringList{QStringLiteral("创建文件 失败!"), QStringLiteral("AdDataTmp.bin not found!")}));
+  EXPECT_TRUE(App().image == before);
+  EXPECT_TRUE(CommandsEnabled());
+}
+
+TEST_F(E2E, WriteToARadioOfAnotherBand) {
+  const QString save = dir_.filePath("saved");
+  ASSERT_TRUE(QDir().mkpath(save));
+  StartSim({"--band", "2", "--save", save.toStdString()});
+  App().image.setBandCode(4);
+  Write();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("写频选择频段范围与机器频段范围不一致!")});
+  EXPECT_TRUE(QDir(save).entryList(QDir::Files).isEmpty()) << "nothing was written to the radio";
+  EXPECT_EQ(Edit(1070), "350-400MHz");
+}
+
+TEST_F(E2E, WriteNoAnswer) {
+  UseFastClock();
+  StartSim({"--silent-after", "2"});
+  App().image.setBandCode(4);
+  Write();
+  EXPECT_EQ(Messages().value(0), QStringLiteral("通信端口读写超时!"));
+  EXPECT_TRUE(CommandsEnabled());
+}
+
+TEST_F(E2E, WriteDeviceError) {
+  StartSim({"--error", "4"});
+  App().image.setBandCode(4);
+  Write();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("ERROR")});
+}
+
+TEST_F(E2E, WriteWithMissingTransferFiles) {
+  setup_.folder = dir_.filePath("missing") + '/';
+  StartSim({});
+  App().image.setBandCode(4);
+  Write();
+  const QString path = dir_.filePath("missing/AdDataTmp_Write.bin");
+  EXPECT_EQ(Messages(), (QStringList{QStringLiteral("创建文件 失败!"), "读取写码文件 " + path + " 错误!",
+                                     path + " not found!"}));
+}
+
+// ---- runs that overlap
+
+TEST_F(E2E, ASecondRunIsRefusedAndTheCommandsFollowThePort) {
+  StartSim({});
+  Install();
+  msg_->answers.push_back(true);
+  view_->OnReadCommand();
+  ASSERT_TRUE(transfer_->Running());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !CommandsEnabled(); }, 2000)) << "grayed while the port is open";
+  // The frame enables them again whenever a menu opens; a start is then refused.
+  frame_->UpdateCommandStates();
+  msg_->answers.push_back(true);
+  frame_->Actions(id::kWrite).front()->trigger();
+  msg_->answers.push_back(true);
+  view_->OnReadCommand();
+  Wait();
+  const QString busy = QStringLiteral("读频或写频正在进行中，请等它结束后再试!");
+  EXPECT_EQ(msg_->texts().count(busy), 2);
+  EXPECT_EQ(msg_->texts().last(), QStringLiteral("读取中转台写码数据读取成功!"));
+  EXPECT_TRUE(CommandsEnabled());
+}
+
+}  // namespace
+}  // namespace relvan
