@@ -88,20 +88,20 @@ bool RecordingMessenger::AskYesNo(QWidget* owner, const QString& text, const QSt
   return a;
 }
 
-QString RecordingMessenger::ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) {
-  boxes.push_back({Box::SaveDialog, {}, {}, MsgIcon::None, owner, req});
+QString RecordingMessenger::Dialog(Box::Kind kind, QWidget* owner, const FileDialogRequest& req) {
+  boxes.push_back({kind, {}, {}, MsgIcon::None, owner, req});
   if (paths.empty()) return {};
   QString p = paths.front();
   paths.pop_front();
   return p;
 }
 
+QString RecordingMessenger::ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) {
+  return Dialog(Box::SaveDialog, owner, req);
+}
+
 QString RecordingMessenger::ChooseOpenFile(QWidget* owner, const FileDialogRequest& req) {
-  boxes.push_back({Box::OpenDialog, {}, {}, MsgIcon::None, owner, req});
-  if (paths.empty()) return {};
-  QString p = paths.front();
-  paths.pop_front();
-  return p;
+  return Dialog(Box::OpenDialog, owner, req);
 }
 
 QStringList RecordingMessenger::texts() const {

@@ -83,6 +83,7 @@ class RecordingMessenger : public Messenger {
   void clear() { boxes.clear(); }
 
  private:
+  QString Dialog(Box::Kind kind, QWidget* owner, const FileDialogRequest& req);
   Messenger* previous_;
 };
 

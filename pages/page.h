@@ -101,9 +101,6 @@ struct FieldDesc {
   bool hidden = false;              // created, loaded and stored, never shown
 };
 
-// "Optional sign, then the leading digits; no digits gives 0" (saturating).
-int64_t LeadingDecimal(const QString& text);
-
 // An option list that reports when it drops down (OnListDropDown).
 class PageList : public QComboBox {
   Q_OBJECT
@@ -145,8 +142,17 @@ class CPage : public QWidget {
   virtual void PrepareForReload() {}
   // The reload after an open or a read.
   virtual void ReloadFromImage() { LoadFromImage(); }
-  // The preparation of the display table, right before the page is shown.
-  virtual void PrepareShow(const ShowRequest&) {}
+  // The display table's preparation, right before the view shows the page:
+  //  identity (node 2): InitPage, then its key table;
+  //  digital list (node 4): if request.previousNodeIndex is 14 and a row is current,
+  //    the edit-return step for that row; then initialise again and refill the list;
+  //  zones (node 5): the refresh step;
+  //  channel editors (13, 14): commit the list page's current row (host()->Page(...)),
+  //    then edit the record whose name is request.item's entry in the branch's list;
+  //  zone editor (15): open the zone whose name is request.item's label.
+  // request.item is nullptr when the view redisplays the shown node (before a read or
+  // write, after a language change): an editor then keeps the record it shows.
+  virtual void PrepareShow(const ShowRequest& request) { (void)request; }
   // Tree context menu: the list page's add command, and its delete command for the
   // entry with this name (digital and analog lists, zones).
   virtual void AddFromTree() {}

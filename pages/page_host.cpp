@@ -17,13 +17,4 @@ std::optional<PageId> PageForNode(int nodeIndex) {
   }
 }
 
-std::optional<BandRange> BandRangeFor(int bandCode) {
-  switch (bandCode) {
-    case 0: return BandRange{136.0, 174.0};
-    case 2: return BandRange{350.0, 400.0};
-    case 4: return BandRange{400.0, 470.0};
-    default: return std::nullopt;
-  }
-}
-
 }  // namespace relvan

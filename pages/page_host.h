@@ -58,14 +58,7 @@ std::optional<PageId> PageForNode(int nodeIndex);
 
 enum class Branch { Digital, Analog, Zone };
 
-// Allowed frequencies per BandCode, and the frequency an empty frequency box means.
-struct BandRange {
-  double lowMHz;
-  double highMHz;
-};
-inline constexpr double kEmptyFrequencyMHz = 400.0;
-// Code 0: 136-174, 2: 350-400, 4: 400-470 MHz; nullopt for any other code.
-std::optional<BandRange> BandRangeFor(int bandCode);
+// The allowed frequencies of each BandCode are in model/digital_channels.h (LimitsOfBand).
 
 // What ShowPage hands to the page it is about to display (CPage::PrepareShow).
 struct ShowRequest {

@@ -21,10 +21,7 @@ namespace {
 class FrameTest : public GuiTest {
  protected:
   void StartWith(const QByteArray& ini) {
-    QFile f(App().iniPath);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ini);
-    f.close();
+    WriteIni(ini);
     LoadStartupSettings();
   }
   QString LanguageInFile() const { return ReadProfileText("ProductInfo", "LanguageType", {}); }

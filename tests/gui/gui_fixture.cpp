@@ -1,5 +1,11 @@
 #include "tests/gui/gui_fixture.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLineEdit>
+
 namespace relvan::test {
 
 QString BinDir() { return qEnvironmentVariable("RELVAN_BIN_DIR"); }
@@ -15,6 +21,37 @@ void GuiTest::SetUp() {
 void GuiTest::TearDown() {
   msg_.reset();
   ResetAppState();
+}
+
+void GuiTest::WriteIni(const QByteArray& text) {
+  QFile f(App().iniPath);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+}
+
+QByteArray GuiTest::IniText() const {
+  QFile f(App().iniPath);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void SendFocus(QWidget* w, QEvent::Type type, Qt::FocusReason reason) {
+  QFocusEvent e(type, reason);
+  QApplication::sendEvent(w, &e);
+}
+
+void TypeInto(QLineEdit* edit, const QString& text) {
+  SendFocus(edit, QEvent::FocusIn);
+  edit->setText(text);
+  SendFocus(edit, QEvent::FocusOut);
+}
+
+void ExpectListsShow(CPage& page, std::span<const StoredChoice> cases) {
+  for (const StoredChoice& c : cases) {
+    App().image.setU8(c.offset, c.stored);
+    page.LoadFromImage();
+    EXPECT_EQ(page.List(c.control)->currentIndex(), c.shown) << c.control << " " << int(c.stored);
+    EXPECT_EQ(App().image.u8(c.offset), c.stored) << "loading must not rewrite the byte";
+  }
 }
 
 std::string FakePage::Name(PageId id) {

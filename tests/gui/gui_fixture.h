@@ -3,7 +3,9 @@
 // executable folder, and pages that record what the view asks of them.
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QTemporaryDir>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "app/messenger.h"
 #include "pages/page.h"
 #include "view/main_dlg.h"
+
+class QLineEdit;
 
 namespace relvan::test {
 
@@ -24,6 +28,9 @@ class GuiTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   QString TempPath(const QString& name) const { return dir_.filePath(name); }
+  // DeviroZered.ini of the test (App().iniPath).
+  void WriteIni(const QByteArray& text);
+  QByteArray IniText() const;
 
   QTemporaryDir dir_;
   std::unique_ptr<RecordingMessenger> msg_;
@@ -56,6 +63,21 @@ class FakePage : public CPage {
 
 // A view whose fifteen pages are FakePages logging into `log`.
 CMainDlg::PageFactory FakePages(std::vector<std::string>* log);
+
+// A focus event as the window system would send it.
+void SendFocus(QWidget* w, QEvent::Type type, Qt::FocusReason reason = Qt::OtherFocusReason);
+// Focus in, type, focus out.
+void TypeInto(QLineEdit* edit, const QString& text);
+
+// A stored byte and the choice its list shows after LoadFromImage; the byte must
+// stay as it was.
+struct StoredChoice {
+  int control;
+  uint32_t offset;
+  uint8_t stored;
+  int shown;
+};
+void ExpectListsShow(CPage& page, std::span<const StoredChoice> cases);
 
 // Puts names into the first digital channel / zone records.
 void SetDigitalNames(const std::vector<std::string>& names);

@@ -55,16 +55,6 @@ class PageTest : public GuiTest {
     view_.reset();
     GuiTest::TearDown();
   }
-  void Focus(QWidget* w, QEvent::Type type, Qt::FocusReason reason = Qt::OtherFocusReason) {
-    QFocusEvent e(type, reason);
-    QApplication::sendEvent(w, &e);
-  }
-  // Focus in, type, focus out.
-  void Type(QLineEdit* edit, const QString& text) {
-    Focus(edit, QEvent::FocusIn);
-    edit->setText(text);
-    Focus(edit, QEvent::FocusOut);
-  }
   QString Help() const { return view_->findChild<QTextEdit*>("1385")->toPlainText(); }
 
   std::unique_ptr<CMainDlg> view_;
@@ -72,20 +62,9 @@ class PageTest : public GuiTest {
 };
 
 TEST_F(PageTest, ListsSelectTheStoredIndexOrTheFallbackWithoutRewriting) {
-  struct Case {
-    int control;
-    uint32_t offset;
-    uint8_t stored;
-    int shown;
-  };
-  const Case cases[] = {{1600, 0x20, 2, 2}, {1600, 0x20, 3, 0},  {1600, 0x20, 255, 0},
-                        {1602, 0x21, 20, 1}, {1602, 0x21, 30, 2}, {1602, 0x21, 1, -1}};
-  for (const Case& c : cases) {
-    App().image.setU8(c.offset, c.stored);
-    page_->LoadFromImage();
-    EXPECT_EQ(page_->List(c.control)->currentIndex(), c.shown) << c.control << " " << int(c.stored);
-    EXPECT_EQ(App().image.u8(c.offset), c.stored);
-  }
+  const StoredChoice cases[] = {{1600, 0x20, 2, 2},  {1600, 0x20, 3, 0},  {1600, 0x20, 255, 0},
+                                {1602, 0x21, 20, 1}, {1602, 0x21, 30, 2}, {1602, 0x21, 1, -1}};
+  ExpectListsShow(*page_, cases);
 }
 
 TEST_F(PageTest, SelectionStoresTheIndexOrItsMappedValue) {
@@ -119,7 +98,7 @@ TEST_F(PageTest, NumberFieldsCheckEmptyAndRangeAndRestoreThePreviousText) {
     App().image.setU16(0x22, 5);
     edit->setText("5");
     msg_->clear();
-    Type(edit, c.typed);
+    TypeInto(edit, c.typed);
     EXPECT_EQ(App().image.u16(0x22), c.stored) << c.typed;
     EXPECT_EQ(edit->text(), c.shown) << c.typed;
     if (c.message) {
@@ -137,29 +116,29 @@ TEST_F(PageTest, NumberFieldsCheckEmptyAndRangeAndRestoreThePreviousText) {
 TEST_F(PageTest, FocusPutsTheDefaultIntoAnEmptyFieldAndShowsHelp) {
   QLineEdit* edit = page_->Edit(1603);
   edit->setText("");
-  Focus(edit, QEvent::FocusIn);
+  SendFocus(edit, QEvent::FocusIn);
   EXPECT_EQ(edit->text(), "1");
   EXPECT_EQ(page_->PreviousText(1603), "");  // the text read before the default
   EXPECT_EQ(Help(), "数值\n" + QString(138, '-') + "\n    请输入");
 
   QLineEdit* other = page_->Edit(1605);
   other->setText("");
-  Focus(other, QEvent::FocusIn);
+  SendFocus(other, QEvent::FocusIn);
   EXPECT_EQ(page_->PreviousText(1605), "3");  // this field keeps the default as previous text
 }
 
 TEST_F(PageTest, APopupTakesNoFocusFromTheField) {
   QLineEdit* edit = page_->Edit(1603);
-  Focus(edit, QEvent::FocusIn);
+  SendFocus(edit, QEvent::FocusIn);
   edit->setText("");
-  Focus(edit, QEvent::FocusOut, Qt::PopupFocusReason);
+  SendFocus(edit, QEvent::FocusOut, Qt::PopupFocusReason);
   EXPECT_TRUE(msg_->boxes.empty());
   EXPECT_EQ(edit->text(), "");
 }
 
 TEST_F(PageTest, ListsShowHelpWhenTheyDropDownNotOnFocus) {
   auto* box = static_cast<PageList*>(page_->List(1600));
-  Focus(box, QEvent::FocusIn);
+  SendFocus(box, QEvent::FocusIn);
   EXPECT_EQ(Help(), "");
   emit box->droppedDown();
   EXPECT_EQ(Help(), "列表\n" + QString(138, '-') + "\n    请选择");
@@ -190,7 +169,7 @@ TEST_F(PageTest, APressOnTheBackgroundCommitsTheFieldBeingEdited) {
 
 TEST_F(PageTest, TextFieldsGoThroughTheCodePage) {
   QLineEdit* edit = page_->Edit(1604);
-  Type(edit, "信道一");
+  TypeInto(edit, "信道一");
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(App().image.at(0x30)), 6), QByteArray("\xd0\xc5\xb5\xc0\xd2\xbb"));
   edit->clear();
   page_->LoadFromImage();

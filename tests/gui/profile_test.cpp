@@ -7,30 +7,19 @@
 namespace relvan::test {
 namespace {
 
-class ProfileTest : public GuiTest {
- protected:
-  void WriteIni(const QByteArray& text) {
-    QFile f(App().iniPath);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-  QByteArray Ini() const {
-    QFile f(App().iniPath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-};
+class ProfileTest : public GuiTest {};
 
 TEST_F(ProfileTest, MissingValuesStartInChineseAndWriteBothZeros) {
   LoadStartupSettings();  // no file at all
   EXPECT_EQ(App().languageCode, "0");
   EXPECT_EQ(App().diagnosticLogEnabled, 0);
-  EXPECT_EQ(Ini(), "[ProductInfo]\nLanguageType=0\nWriteLog=0\n");
+  EXPECT_EQ(IniText(), "[ProductInfo]\nLanguageType=0\nWriteLog=0\n");
 
   WriteIni("[ProductInfo]\nLanguageType=\nWriteLog=1\n");  // present but empty
   LoadStartupSettings();
   EXPECT_EQ(App().languageCode, "0");
   EXPECT_EQ(App().diagnosticLogEnabled, 1);
-  EXPECT_EQ(Ini(), "[ProductInfo]\nLanguageType=0\nWriteLog=1\n");
+  EXPECT_EQ(IniText(), "[ProductInfo]\nLanguageType=0\nWriteLog=1\n");
 }
 
 TEST_F(ProfileTest, WriteLogCountsByItsLeadingDigitsAndIsNotRewritten) {
@@ -45,7 +34,7 @@ TEST_F(ProfileTest, WriteLogCountsByItsLeadingDigitsAndIsNotRewritten) {
     App().diagnosticLogEnabled = 55;
     LoadStartupSettings();
     EXPECT_EQ(App().diagnosticLogEnabled, c.enabled) << c.value;
-    EXPECT_EQ(Ini(), text) << c.value;
+    EXPECT_EQ(IniText(), text) << c.value;
   }
 }
 
@@ -62,11 +51,11 @@ TEST_F(ProfileTest, ValuesAreTrimmedCutAndFoundWithoutRegardToCase) {
 TEST_F(ProfileTest, WritingKeepsTheRestOfTheFile) {
   WriteIni("; keep me\r\n[Other]\r\nA=1\r\n\r\n[ProductInfo]\r\nWriteLog=abc\r\n\r\n[Tail]\r\nB=2\r\n");
   EXPECT_TRUE(WriteProfileText("ProductInfo", "LanguageType", "1"));
-  EXPECT_EQ(Ini(),
+  EXPECT_EQ(IniText(),
             "; keep me\r\n[Other]\r\nA=1\r\n\r\n[ProductInfo]\r\nWriteLog=abc\r\nLanguageType=1\r\n\r\n[Tail]\r\nB=2\r\n");
   EXPECT_TRUE(WriteProfileText("productinfo", "LANGUAGETYPE", "0"));
   EXPECT_EQ(ReadProfileText("ProductInfo", "LanguageType", {}), "0");
-  EXPECT_EQ(Ini().toLower().count("languagetype"), 1);
+  EXPECT_EQ(IniText().toLower().count("languagetype"), 1);
 }
 
 TEST_F(ProfileTest, FallsBackToThePerUserFolderWhenTheExecutableFolderIsNotWritable) {

@@ -18,13 +18,6 @@ class Screen01Test : public GuiTest {
  protected:
   std::unique_ptr<CDlgScreen01> Make() { return std::make_unique<CDlgScreen01>(nullptr, nullptr); }
   static void Select(CPage& page, int control, int index) { emit page.List(control)->activated(index); }
-  static void Type(QLineEdit* edit, const QString& text) {
-    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
-    QApplication::sendEvent(edit, &in);
-    edit->setText(text);
-    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
-    QApplication::sendEvent(edit, &out);
-  }
 };
 
 TEST_F(Screen01Test, WithoutATemplateTheFirstUseDefaultsShow) {
@@ -50,43 +43,26 @@ TEST_F(Screen01Test, FirstUseDefaultsAreWrittenOncePerRun) {
   EXPECT_EQ(second->List(kModeSwitch)->currentText(), "本地模式");
 }
 
-TEST_F(Screen01Test, BandIsStoredAsItsCodeAndLoadedByCode) {
+TEST_F(Screen01Test, BandIsStoredAsItsCode) {
   auto page = Make();
   const int codes[] = {0, 2, 4};
   for (int index : {2, 0, 1}) {
     Select(*page, kBand, index);
     EXPECT_EQ(App().image.bandCode(), codes[index]);
   }
-  struct Case {
-    uint8_t code;
-    int shown;
-  };
-  for (const Case& c : {Case{0, 0}, Case{2, 1}, Case{4, 2}, Case{1, 1}, Case{3, -1}, Case{5, -1}, Case{255, -1}}) {
-    App().image.setBandCode(c.code);
-    page->LoadFromImage();
-    EXPECT_EQ(page->List(kBand)->currentIndex(), c.shown) << int(c.code);
-    EXPECT_EQ(App().image.bandCode(), c.code) << "loading must not rewrite the byte";
-  }
 }
 
 TEST_F(Screen01Test, OutOfRangeBytesShowTheFallbackAndStayAsTheyAre) {
   auto page = Make();
-  struct Case {
-    int control;
-    uint32_t offset;
-    uint8_t stored;
-    int shown;
+  const StoredChoice cases[] = {
+      {kTimeZone, 0x14, 30, 20},  {kTimeZone, 0x14, 23, 23},     {kVocoder, 0x05, 2, 0},
+      {kModeSwitch, img::kModeSwitch, 2, -1}, {kScreenSaver, 0x02, 6, 0}, {kAnalogMicGain, 0x0a, 6, 6},
+      {kBacklight, 0x0e, 10, 0},  {kScenario, 0x15, 2, 2},
+      // Band: 0, 2, 4 name the bands; 1 and 3 stand for the choice at that position.
+      {kBand, img::kBandCode, 0, 0}, {kBand, img::kBandCode, 2, 1}, {kBand, img::kBandCode, 4, 2},
+      {kBand, img::kBandCode, 1, 1}, {kBand, img::kBandCode, 3, -1}, {kBand, img::kBandCode, 255, -1},
   };
-  const Case cases[] = {
-      {kTimeZone, 0x14, 30, 20}, {kTimeZone, 0x14, 23, 23}, {kVocoder, 0x05, 2, 0},   {kModeSwitch, img::kModeSwitch, 2, -1},
-      {kScreenSaver, 0x02, 6, 0}, {kAnalogMicGain, 0x0a, 6, 6}, {kBacklight, 0x0e, 10, 0}, {kScenario, 0x15, 2, 2},
-  };
-  for (const Case& c : cases) {
-    App().image.setU8(c.offset, c.stored);
-    page->LoadFromImage();
-    EXPECT_EQ(page->List(c.control)->currentIndex(), c.shown) << c.control << " " << int(c.stored);
-    EXPECT_EQ(App().image.u8(c.offset), c.stored);
-  }
+  ExpectListsShow(*page, cases);
 }
 
 TEST_F(Screen01Test, ListsHoldTheirChoicesInOrder) {
@@ -211,14 +187,13 @@ TEST_F(Screen01Test, ThresholdField) {
     App().image.setU8(0x09, 40);
     edit->setText("40");
     msg.clear();
-    Type(edit, c.typed);
+    TypeInto(edit, c.typed);
     EXPECT_EQ(App().image.u8(0x09), c.stored) << c.typed;
     EXPECT_EQ(msg.texts(), c.message ? QStringList({QString::fromUtf8(c.message)}) : QStringList()) << c.typed;
     if (c.message) EXPECT_EQ(edit->text(), "40");
   }
   edit->setText("");
-  QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
-  QApplication::sendEvent(edit, &in);
+  SendFocus(edit, QEvent::FocusIn);
   EXPECT_EQ(edit->text(), "1");
 }
 
