@@ -124,12 +124,12 @@ DigitalChannelForm::DigitalChannelForm(PageHost* host, PageId id, QWidget* paren
   else SetFields(kSingleFields);
 }
 
-int DigitalChannelForm::BuildForm(QGridLayout* grid) {
+int DigitalChannelForm::BuildForm(QGridLayout* grid, int pairs) {
   int row = 0, column = 0;
   auto place = [&](QWidget* label, QWidget* control) {
     grid->addWidget(label, row, column * 2);
     grid->addWidget(control, row, column * 2 + 1);
-    if (++column == 2) column = 0, ++row;
+    if (++column == pairs) column = 0, ++row;
   };
   for (const FieldDesc& f : Fields()) {
     const bool inGroupBox = !listPage_ && (f.control == kRx || f.control == kTx);
@@ -145,13 +145,18 @@ int DigitalChannelForm::BuildForm(QGridLayout* grid) {
     auto* inner = new QGridLayout(box);
     inner->addWidget(MakeLabel(f, box), 0, 0);
     inner->addWidget(MakeControl(f, box), 0, 1);
-    if (column == 1) column = 0, ++row;
-    grid->addWidget(box, row++, 0, 1, 4);
+    if (column != 0) column = 0, ++row;
+    grid->addWidget(box, row++, 0, 1, 2 * pairs);
   }
   for (int id : kAlwaysDisabled)
     if (QWidget* w = Control(id)) w->setEnabled(false);
   if (column != 0) ++row;
   return row;
+}
+
+bool DigitalChannelForm::RecordPresent() const {
+  return record_ >= 0 && record_ < int(img::kChannelCapacity) &&
+         Image().u8(SettingsImage::DigitalOffset(uint32_t(record_))) != 0;
 }
 
 uint32_t DigitalChannelForm::RecordBase() const {
@@ -274,7 +279,7 @@ void DigitalChannelForm::OnFieldCommit(const FieldDesc& f, QLineEdit* edit) {
   const int slot = PendingSlot(f.control);
   if (slot < 0 || !pending_[size_t(slot)]) return;
   pending_[size_t(slot)] = false;
-  if (record_ < 0) return;
+  if (!RecordPresent()) return;
   if (f.control == kName) CommitName(edit);
   else CommitFrequency(f, edit);
 }
@@ -340,7 +345,7 @@ CDigitalChannel::CDigitalChannel(PageHost* host, QWidget* parent)
     : DigitalChannelForm(host, PageId::DigitalChannel, parent, false) {
   auto* outer = new QGridLayout(this);
   auto* form = new QGridLayout;
-  const int rows = BuildForm(form);
+  const int rows = BuildForm(form, 2);
   form->setRowStretch(rows, 1);
   outer->addLayout(form, 0, 0);
   outer->setColumnStretch(1, 1);
@@ -353,11 +358,9 @@ void CDigitalChannel::InitPage() {
 }
 
 void CDigitalChannel::LoadFromImage() {
-  const int index = RecordIndex();
-  const bool present = index >= 0 && index < int(img::kChannelCapacity) &&
-                       DigitalChannelRecord(Image(), uint32_t(index)).present();
+  const bool present = RecordPresent();
   if (present) {
-    LoadForm(index);
+    LoadForm(RecordIndex());
   } else {
     setRecord(-1);
     EmptyForm();
@@ -408,7 +411,7 @@ uint8_t CDigitalChannel::HeldSlot() const {
 }
 
 void CDigitalChannel::StoreIndex(const FieldDesc& f, int index) {
-  if (RecordIndex() < 0) return;
+  if (!RecordPresent()) return;
   if (f.control == kTimeSlot) {
     DigitalChannelRecord rec(Image(), uint32_t(RecordIndex()));
     rec.set(dch::kTimeSlot, digital::TimeSlotToStore(rec.rx(), rec.tx(), index));
@@ -418,7 +421,7 @@ void CDigitalChannel::StoreIndex(const FieldDesc& f, int index) {
 }
 
 void CDigitalChannel::AfterListSelect(const FieldDesc& f, int index) {
-  if (f.control != kContactType || RecordIndex() < 0) return;
+  if (f.control != kContactType || !RecordPresent()) return;
   SelectContactType(index);
   DigitalChannelRecord(Image(), uint32_t(RecordIndex())).setContact(0);
 }

@@ -45,6 +45,8 @@ class DigitalChannelForm : public CPage {
  public:
   // The record the form edits; -1 while none.
   int RecordIndex() const { return record_; }
+  // The form edits a record that holds a channel (a reload may have emptied it).
+  bool RecordPresent() const;
   // Runs the lose-focus handling of the name and frequency boxes that got the focus
   // since their handling last ran (a box can still hold the focus when the user saves).
   void RunPendingEdits();
@@ -52,9 +54,9 @@ class DigitalChannelForm : public CPage {
  protected:
   DigitalChannelForm(PageHost* host, PageId id, QWidget* parent, bool listPage);
 
-  // Builds the labels and controls into `grid` (two label/control pairs per row); the
+  // Builds the labels and controls into `grid`, `pairs` label/control pairs per row; the
   // hidden ones are made too. Returns the number of grid rows used.
-  int BuildForm(QGridLayout* grid);
+  int BuildForm(QGridLayout* grid, int pairs);
   // Labels and option lists for the current language (group contacts read from the
   // image now); the time slot list gets its three opening choices.
   void ResetForm();

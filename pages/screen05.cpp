@@ -62,8 +62,8 @@ CDlgScreen05::CDlgScreen05(PageHost* host, QWidget* parent)
 void CDlgScreen05::Build() {
   auto* outer = new QVBoxLayout(this);
   auto* form = new QGridLayout;
-  BuildForm(form);
-  form->setColumnStretch(4, 1);
+  BuildForm(form, 3);
+  form->setColumnStretch(6, 1);
   outer->addLayout(form);
 
   listGroup_ = new QGroupBox(this);

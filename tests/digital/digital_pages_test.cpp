@@ -472,6 +472,32 @@ TEST_F(DigitalPageTest, LeavingThePageStoresTheRowAndTheSinglePageKeepsItsEdits)
   EXPECT_EQ(Rec(1).get(dch::kColorCode), 6);
 }
 
+TEST_F(DigitalPageTest, LanguageChangeKeepsTheRowAndAReloadDropsIt) {
+  Channels(3);
+  Open();
+  view_->ShowPage(node::kDigital, view_->TopNode(node::kDigital));
+  Table()->selectRow(2);
+  Choose(List()->List(kColorCode), 11);
+  App().languageCode = "1";
+  view_->OnLanguageChanged();
+  EXPECT_EQ(Rec(2).get(dch::kColorCode), 11);
+  EXPECT_EQ(Cell(2, 5), "11");
+
+  // A file opened while a row is being edited: the old form never reaches the new image.
+  const QString path = TempPath("other.bin");
+  auto other = std::make_unique<SettingsImage>(App().image);
+  DigitalChannelRecord(*other, 1).set(dch::kColorCode, 2);
+  DigitalChannelRecord(*other, 1).setName("Other");
+  ASSERT_EQ(WriteImageFile(QFile::encodeName(path).toStdString(), *other), FileError::None);
+  Table()->selectRow(1);
+  Choose(List()->List(kColorCode), 14);
+  ASSERT_TRUE(view_->ReadSettingsFile(path));
+  view_->CommitAllPending();
+  EXPECT_EQ(Rec(1).get(dch::kColorCode), 2);
+  ExpectInStep({"CH1", "Other", "CH3"});
+  EXPECT_FALSE(List()->HasCurrentRow());
+}
+
 TEST_F(DigitalPageTest, HiddenBytesOutsideTheFormSurviveACommit) {
   Channels(2);
   for (uint32_t f : {dch::kRxOnly, dch::kRxGroupList, dch::kAutoScan, dch::kScanList, dch::kEncryption,
@@ -517,6 +543,23 @@ TEST_F(DigitalPageTest, TreeCommandsAddAndDeleteChannels) {
 }
 
 // ---- the single channel page ----------------------------------------------------------------
+
+TEST_F(DigitalPageTest, SingleChannelPageNeverWritesIntoAnEmptiedRecord) {
+  Channels(3);
+  Open();
+  view_->ShowPage(node::kDigitalEntry, App().digitalChannels.item(2));
+  // A file with two channels is opened while the page shows channel 3.
+  const QString path = TempPath("two.bin");
+  auto two = std::make_unique<SettingsImage>(App().image);
+  DigitalChannelRecord(*two, 2).clear();
+  ASSERT_EQ(WriteImageFile(QFile::encodeName(path).toStdString(), *two), FileError::None);
+  ASSERT_TRUE(view_->ReadSettingsFile(path));
+  Type(Single()->Edit(kName), "Ghost");
+  Type(Single()->Edit(kRx), "420");
+  Choose(Single()->List(kColorCode), 5);
+  EXPECT_TRUE(App().image == *two);
+  EXPECT_EQ(TreeNames(), QStringList({"CH1", "CH2"}));
+}
 
 TEST_F(DigitalPageTest, SingleChannelPageStoresEveryChangeAtOnce) {
   Channels(3, 0);
