@@ -291,23 +291,17 @@ void DigitalChannelForm::RunPendingEdits() {
 void DigitalChannelForm::CommitName(QLineEdit* edit) {
   const QString previous = previous_[0];
   const QString name = QString::fromStdString(digital::FitName(edit->text().toStdString()));
-  switch (digital::CheckName(name.toStdString(), previous.toStdString(), OtherNames())) {
-    case digital::NameCheck::Empty:
-      Message(RuleBText("信道名不能为空", "The name of the channel cannot be empty"));
-      edit->setText(previous);
-      return;
-    case digital::NameCheck::Unchanged:
-      edit->setText(previous);
-      return;
-    case digital::NameCheck::Duplicate:
-      Message(RuleBText("信道名称不能重复!", "the channel name cannot be repeated!"));
-      edit->setText(previous);
-      return;
-    case digital::NameCheck::Accepted:
-      edit->setText(name);
-      ApplyName(name);
-      return;
+  const digital::NameCheck check = digital::CheckName(name.toStdString(), previous.toStdString(), OtherNames());
+  if (check == digital::NameCheck::Accepted) {
+    edit->setText(name);
+    ApplyName(name);
+    return;
   }
+  if (check == digital::NameCheck::Empty)
+    Message(RuleBText("信道名不能为空", "The name of the channel cannot be empty"));
+  else if (check == digital::NameCheck::Duplicate)
+    Message(RuleBText("信道名称不能重复!", "the channel name cannot be repeated!"));
+  edit->setText(previous);
 }
 
 void DigitalChannelForm::CommitFrequency(const FieldDesc& f, QLineEdit* edit) {

@@ -1,7 +1,6 @@
 // The digital channel list page and single channel page inside the main view.
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -76,15 +75,6 @@ class DigitalPageTest : public GuiTest {
   QString Cell(int r, int c) { return Table()->item(r, c) ? Table()->item(r, c)->text() : QString(); }
   QString Help() { return view_->findChild<QTextEdit*>("1385")->toPlainText(); }
 
-  static void Focus(QWidget* w, QEvent::Type type) {
-    QFocusEvent e(type, Qt::OtherFocusReason);
-    QApplication::sendEvent(w, &e);
-  }
-  static void Type(QLineEdit* edit, const QString& text) {
-    Focus(edit, QEvent::FocusIn);
-    edit->setText(text);
-    Focus(edit, QEvent::FocusOut);
-  }
   static void Choose(QComboBox* box, int index) {
     box->setCurrentIndex(index);
     emit box->activated(index);
@@ -196,7 +186,7 @@ TEST_F(DigitalPageTest, ChoosingARowLoadsItAndStoresTheRowBefore) {
   EXPECT_EQ(Cell(1, 5), "9");  // the row shows the choice at once
   EXPECT_EQ(Rec(1).get(dch::kColorCode), 1);  // the record takes it at the commit
   // A frequency typed into a box that still has the focus is handled before the switch.
-  Focus(List()->Edit(kTx), QEvent::FocusIn);
+  SendFocus(List()->Edit(kTx), QEvent::FocusIn);
   List()->Edit(kTx)->setText("420");
   Table()->selectRow(2);
   EXPECT_EQ(Rec(1).get(dch::kColorCode), 9);
@@ -223,7 +213,7 @@ TEST_F(DigitalPageTest, FrequencyIsClampedToTheImagesBandAndStored) {
     Channels(2, c.band);
     Open();
     Table()->selectRow(0);
-    Type(List()->Edit(kRx), c.typed);
+    TypeInto(List()->Edit(kRx), c.typed);
     EXPECT_EQ(List()->Edit(kRx)->text(), c.text) << int(c.band) << " " << c.typed;
     EXPECT_EQ(Cell(0, 2), c.text);
     EXPECT_EQ(Rec(0).rx(), c.word) << std::hex << c.word;
@@ -237,7 +227,7 @@ TEST_F(DigitalPageTest, EqualFrequenciesStoreNoTimeSlot) {
   Open();
   Table()->selectRow(0);
   EXPECT_EQ(List()->List(kTimeSlot)->currentText(), "第2时隙");
-  Type(List()->Edit(kTx), "400");
+  TypeInto(List()->Edit(kTx), "400");
   EXPECT_EQ(List()->List(kTimeSlot)->currentText(), "第1时隙");
   EXPECT_EQ(Cell(0, 6), "无时隙");
   Choose(List()->List(kTimeSlot), 1);  // whatever is chosen
@@ -247,7 +237,7 @@ TEST_F(DigitalPageTest, EqualFrequenciesStoreNoTimeSlot) {
   EXPECT_EQ(Cell(0, 6), "无时隙");
   // Different again: the slot comes back as slot 1.
   Table()->selectRow(0);
-  Type(List()->Edit(kTx), "401");
+  TypeInto(List()->Edit(kTx), "401");
   Table()->selectRow(1);
   EXPECT_EQ(Rec(0).get(dch::kTimeSlot), 1);
 }
@@ -259,7 +249,7 @@ TEST_F(DigitalPageTest, RenameOnTheListMovesTreeAndListAtOnce) {
   Open();
   Table()->selectRow(1);
   QLineEdit* name = List()->Edit(kName);
-  Type(name, "  Base  ");
+  TypeInto(name, "  Base  ");
   ExpectInStep({"CH1", "Base", "CH3"});
   EXPECT_EQ(Rec(1).name(), "CH2");  // the record at the next commit
   Table()->selectRow(0);
@@ -271,13 +261,13 @@ TEST_F(DigitalPageTest, RenameOnTheListMovesTreeAndListAtOnce) {
   };
   for (const Refused& r : {Refused{"   ", "信道名不能为空"}, Refused{"CH3", "信道名称不能重复!"}}) {
     msg_->clear();
-    Type(name, r.typed);
+    TypeInto(name, r.typed);
     EXPECT_EQ(msg_->texts(), QStringList({r.message})) << r.typed;
     EXPECT_EQ(name->text(), "CH1");
     ExpectInStep({"CH1", "Base", "CH3"});
   }
   // A name longer than the record field is cut to what the record gives back.
-  Type(name, QString(40, 'x'));
+  TypeInto(name, QString(40, 'x'));
   Table()->selectRow(2);
   ExpectInStep({QString(32, 'x'), "Base", "CH3"});
   EXPECT_EQ(RecordNames(), RowNames());
@@ -290,11 +280,11 @@ TEST_F(DigitalPageTest, RenameOnTheSingleChannelPageReachesEverything) {
   ASSERT_EQ(Single()->RecordIndex(), 2);
   EXPECT_FALSE(Single()->isHidden());
   EXPECT_EQ(Single()->Edit(kName)->text(), "CH3");
-  Type(Single()->Edit(kName), "Relay");
+  TypeInto(Single()->Edit(kName), "Relay");
   EXPECT_EQ(Rec(2).name(), "Relay");  // at once on this page
   ExpectInStep({"CH1", "CH2", "Relay"});
   msg_->clear();
-  Type(Single()->Edit(kName), "CH1");
+  TypeInto(Single()->Edit(kName), "CH1");
   EXPECT_EQ(msg_->texts(), QStringList({"信道名称不能重复!"}));
   EXPECT_EQ(Rec(2).name(), "Relay");
   // The view still finds the channel under its new name.
@@ -336,7 +326,7 @@ TEST_F(DigitalPageTest, FirstChannelOfAnEmptyList) {
   EXPECT_EQ(Rec(0).get(dch::kAccessMode), 2);
   EXPECT_TRUE(List()->Edit(kRx)->isEnabled());
   // The enabled form edits the new channel.
-  Type(List()->Edit(kName), "First");
+  TypeInto(List()->Edit(kName), "First");
   List()->CommitPending();
   EXPECT_EQ(Rec(0).name(), "First");
 }
@@ -434,7 +424,7 @@ TEST_F(DigitalPageTest, SavingWithoutLeavingTheRowKeepsTheEdits) {
     Table()->selectRow(1);
     Choose(List()->List(kColorCode), 12);
     QLineEdit* name = List()->Edit(kName);
-    Focus(name, QEvent::FocusIn);  // still in the box when the user saves
+    SendFocus(name, QEvent::FocusIn);  // still in the box when the user saves
     name->setText("Unsaved");
     const QString path = TempPath(viaCommand ? "a.bin" : "b.bin");
     if (viaCommand) {
@@ -554,8 +544,8 @@ TEST_F(DigitalPageTest, SingleChannelPageNeverWritesIntoAnEmptiedRecord) {
   DigitalChannelRecord(*two, 2).clear();
   ASSERT_EQ(WriteImageFile(QFile::encodeName(path).toStdString(), *two), FileError::None);
   ASSERT_TRUE(view_->ReadSettingsFile(path));
-  Type(Single()->Edit(kName), "Ghost");
-  Type(Single()->Edit(kRx), "420");
+  TypeInto(Single()->Edit(kName), "Ghost");
+  TypeInto(Single()->Edit(kRx), "420");
   Choose(Single()->List(kColorCode), 5);
   EXPECT_TRUE(App().image == *two);
   EXPECT_EQ(TreeNames(), QStringList({"CH1", "CH2"}));
@@ -573,21 +563,21 @@ TEST_F(DigitalPageTest, SingleChannelPageStoresEveryChangeAtOnce) {
   EXPECT_EQ(page->List(kTimeSlot)->currentText(), "第2时隙");
   EXPECT_EQ(page->findChild<QGroupBox*>("1409")->title(), "接收");
 
-  Focus(page->Edit(kRx), QEvent::FocusIn);
+  SendFocus(page->Edit(kRx), QEvent::FocusIn);
   EXPECT_EQ(Help().section("\n", 0, 0).trimmed(), "150.000000-接收频率");
   EXPECT_TRUE(Help().contains("请输入信道150.000000接收频率"));
   page->Edit(kRx)->setText("500");
-  Focus(page->Edit(kRx), QEvent::FocusOut);
+  SendFocus(page->Edit(kRx), QEvent::FocusOut);
   EXPECT_EQ(page->Edit(kRx)->text(), "174.000000");
   EXPECT_EQ(Rec(1).rx(), 0x17400000u);
   EXPECT_EQ(Rec(1).get(dch::kTimeSlot), 2);
 
-  Type(page->Edit(kTx), "174");
+  TypeInto(page->Edit(kTx), "174");
   EXPECT_EQ(Rec(1).tx(), 0x17400000u);
   EXPECT_EQ(Rec(1).get(dch::kTimeSlot), 0);
   Choose(page->List(kTimeSlot), 1);
   EXPECT_EQ(Rec(1).get(dch::kTimeSlot), 0);  // equal frequencies: no slot whatever is chosen
-  Type(page->Edit(kTx), "173");
+  TypeInto(page->Edit(kTx), "173");
   EXPECT_EQ(Rec(1).get(dch::kTimeSlot), 1);
   Choose(page->List(kTimeSlot), 1);
   EXPECT_EQ(Rec(1).get(dch::kTimeSlot), 2);
@@ -610,10 +600,10 @@ TEST_F(DigitalPageTest, HelpOfTheListPage) {
   Channels(1);
   Open();
   Table()->selectRow(0);
-  Focus(List()->Edit(kTx), QEvent::FocusIn);
+  SendFocus(List()->Edit(kTx), QEvent::FocusIn);
   EXPECT_EQ(Help().section("\n", 0, 0).trimmed(), "发射频率");
   EXPECT_TRUE(Help().contains("请输入发射频率"));
-  Focus(List()->Edit(kTx), QEvent::FocusOut);
+  SendFocus(List()->Edit(kTx), QEvent::FocusOut);
   emit qobject_cast<PageList*>(List()->List(kGroupContact))->droppedDown();
   EXPECT_TRUE(Help().contains("请选择组呼联系人"));
 }
