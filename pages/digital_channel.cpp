@@ -194,9 +194,10 @@ int DigitalChannelForm::IndexFromImage(const FieldDesc& f) const {
   if (Unbound(f.control)) return 0;
   if (f.choices.empty() && f.control != kGroupContact) return -1;
   if (f.control == kTimeSlot) {
-    const DigitalChannelRecord rec(const_cast<SettingsImage&>(Image()), uint32_t(std::max(record_, 0)));
-    const int v = rec.get(dch::kTimeSlot);
-    if (v == 0 || rec.rx() == rec.tx() || v - 1 >= List(kTimeSlot)->count()) return 0;
+    const uint32_t base = RecordBase();
+    const int v = Image().u8(base + dch::kTimeSlot);
+    const bool sameWords = Image().u32(base + dch::kRx) == Image().u32(base + dch::kTx);
+    if (v == 0 || sameWords || v - 1 >= List(kTimeSlot)->count()) return 0;
     return v - 1;
   }
   return CPage::IndexFromImage(f);
@@ -401,7 +402,7 @@ void CDigitalChannel::AfterFrequencyEdit(int box, const digital::FrequencyEdit& 
 }
 
 uint8_t CDigitalChannel::HeldSlot() const {
-  return DigitalChannelRecord(const_cast<SettingsImage&>(Image()), uint32_t(RecordIndex())).get(dch::kTimeSlot);
+  return Image().u8(RecordBase() + dch::kTimeSlot);
 }
 
 void CDigitalChannel::StoreIndex(const FieldDesc& f, int index) {
