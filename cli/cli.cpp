@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "cli/args.h"
+#include "cli/device.h"
 #include "cli/messages.h"
 #include "cli/profile.h"
 #include "cli/render.h"
@@ -181,13 +182,15 @@ int Run(const std::vector<std::string>& args, Context& ctx) {
     case Command::Image:
       return Image(s);
     case Command::Read:
+      return ReadCommand(DeviceRun{ctx, o, s.lang});
     case Command::Write:
+      return WriteCommand(DeviceRun{ctx, o, s.lang});
     case Command::Info:
+      return InfoCommand(DeviceRun{ctx, o, s.lang});
     case Command::None:
       break;
   }
-  ctx.err << "relvan-cli: " << NotBuiltText(s.lang) << "\n";
-  return kExitFailure;
+  return kExitUsage;  // not reached: the parser names a command or an error
 }
 
 }  // namespace relvan::cli

@@ -1,8 +1,10 @@
 #pragma once
 // relvan-cli as a library: Run takes the arguments and the streams, returns the exit
 // status (0 success, 1 a device, port or file failure, 2 a wrong command line) and
-// never ends the process itself.
+// never ends the process itself. The device commands need a QCoreApplication.
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ struct Context {
   std::ostream& err;
   std::string exeFolder;        // ends in "/"; DeviroZered.ini is looked for there first
   bool errIsTerminal = false;   // progress as a bar on a terminal, as plain lines otherwise
+  // Reads the device password from the terminal without echo; unset when there is no
+  // terminal to ask (the procedure then ends as when the dialog is closed).
+  std::function<std::optional<std::string>(const std::string& prompt)> askPassword;
 };
 
 int Run(const std::vector<std::string>& args, Context& ctx);

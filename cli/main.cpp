@@ -1,8 +1,11 @@
 // relvan-cli: read, write and inspect Relvan settings from the command line.
+#include <termios.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +22,31 @@ std::string ExeFolder(const char* argv0) {
   return folder;
 }
 
+// One line from the terminal on standard input, not echoed; nothing at end of input.
+std::optional<std::string> AskWithoutEcho(const std::string& prompt) {
+  std::cerr << prompt << std::flush;
+  termios old{};
+  const bool restore = tcgetattr(STDIN_FILENO, &old) == 0;
+  if (restore) {
+    termios quiet = old;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::string line;
+  const bool got = static_cast<bool>(std::getline(std::cin, line));
+  if (restore) tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+  std::cerr << "\n";
+  if (!got) return std::nullopt;
+  return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
+  QCoreApplication app(argc, argv);  // the device commands run the link on its event loop
   std::vector<std::string> args(argv + 1, argv + argc);
-  relvan::cli::Context ctx{std::cout, std::cerr, ExeFolder(argv[0]), isatty(STDERR_FILENO) == 1};
+  relvan::cli::Context ctx{std::cout, std::cerr, ExeFolder(argv[0]), isatty(STDERR_FILENO) == 1, {}};
+  if (isatty(STDIN_FILENO) == 1) ctx.askPassword = AskWithoutEcho;
   const int status = relvan::cli::Run(args, ctx);
   std::cout.flush();
   return status;

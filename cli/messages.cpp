@@ -67,8 +67,4 @@ std::string UnknownCodePageText(std::string_view name, std::string_view lang) {
   return Fill(RuleC(lang, "未知的代码页: %s", "unknown code page: %s"), name);
 }
 
-std::string_view NotBuiltText(std::string_view lang) {
-  return RuleC(lang, "此版本尚不能与设备通信", "this build cannot talk to a device yet");
-}
-
 }  // namespace relvan::cli

@@ -13,6 +13,5 @@ std::string ArgErrorText(const ArgError& e, std::string_view lang);
 std::string_view UsageHint(std::string_view lang);
 std::string UnknownSectionText(std::string_view name, std::string_view lang);
 std::string UnknownCodePageText(std::string_view name, std::string_view lang);
-std::string_view NotBuiltText(std::string_view lang);
 
 }  // namespace relvan::cli

@@ -4,10 +4,16 @@
 #include <cstring>
 
 #include "cli/json_writer.h"
+#include "link/procedure_texts.h"
 #include "model/text_codec.h"
 
 namespace relvan::cli {
 namespace {
+
+// "400-470MHz" for the band codes 0, 2 and 4; empty for any other byte.
+std::string BandText(uint8_t code) {
+  return code == 0 || code == 2 || code == 4 ? rwtext::BandRangeText(std::to_string(code)) : std::string();
+}
 
 const ArrayOf* ArrayFor(const Section& s, const Field& f) {
   for (const ArrayOf& a : s.arrays)
@@ -142,8 +148,8 @@ std::string DumpText(const SettingsImage& im, const DumpOptions& opt) {
   std::string out;
   out += "file: " + opt.file + "\n";
   out += "code page: " + CodePage() + "\n";
-  const std::string_view band = BandText(im.bandCode());
-  out += "band: " + (band.empty() ? "unknown (" + std::to_string(im.bandCode()) + ")" : std::string(band)) + "\n";
+  const std::string band = BandText(im.bandCode());
+  out += "band: " + (band.empty() ? "unknown (" + std::to_string(im.bandCode()) + ")" : band) + "\n";
   for (const Section* s : Selected(opt)) {
     out += "\n[" + std::string(s->name) + "]";
     if (!s->table()) {
@@ -181,7 +187,7 @@ std::string DumpJson(const SettingsImage& im, const DumpOptions& opt) {
   w.Key("code_page");
   w.String(CodePage());
   w.Key("band");
-  const std::string_view band = BandText(im.bandCode());
+  const std::string band = BandText(im.bandCode());
   if (band.empty())
     w.Null();
   else

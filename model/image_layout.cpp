@@ -131,17 +131,4 @@ std::vector<FieldRef> DifferingFields(const SettingsImage& a, const SettingsImag
   return out;
 }
 
-std::string_view BandText(uint8_t bandCode) {
-  switch (bandCode) {
-    case 0:
-      return "136-174MHz";
-    case 2:
-      return "350-400MHz";
-    case 4:
-      return "400-470MHz";
-    default:
-      return {};
-  }
-}
-
 }  // namespace relvan

@@ -545,7 +545,4 @@ const Section* FindSection(std::string_view name);
 // The fields whose bytes differ between two images, in offset order.
 std::vector<FieldRef> DifferingFields(const SettingsImage& a, const SettingsImage& b);
 
-// "136-174MHz", "350-400MHz", "400-470MHz" for band codes 0, 2, 4; empty otherwise.
-std::string_view BandText(uint8_t bandCode);
-
 }  // namespace relvan

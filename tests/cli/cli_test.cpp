@@ -39,7 +39,7 @@ class CliTest : public ::testing::Test {
   };
   Result Cli(std::vector<std::string> args) {
     std::ostringstream out, err;
-    Context ctx{out, err, (dir_ / "exe").string() + "/", false};
+    Context ctx{out, err, (dir_ / "exe").string() + "/", false, {}};
     const int status = relvan::cli::Run(args, ctx);
     return {status, out.str(), err.str()};
   }

@@ -1,0 +1,232 @@
+#include "cli/device.h"
+
+#include <stdlib.h>
+
+#include <QEventLoop>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "cli/progress.h"
+#include "io/link_driver.h"
+#include "link/procedure_texts.h"
+#include "link/read_procedure.h"
+#include "link/write_procedure.h"
+#include "model/image_file.h"
+
+namespace relvan::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+// The module transfer files of one port, in a folder of their own so that ports
+// programmed in parallel never share them; removed at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::error_code ec;
+    std::string tmpl = (fs::temp_directory_path(ec) / "relvan-cli-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl + "/";
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  // Empty when no folder could be made: the files then go to the current folder.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// One port and its run: the driver, the procedure's data, and the window around the
+// link as the command line shows it (progress and messages on standard error, the
+// password from --password or the terminal).
+class PortJob : public LinkUi {
+ public:
+  PortJob(const DeviceRun& run, Progress& progress, size_t index, std::string port)
+      : run_(run),
+        progress_(progress),
+        index_(index),
+        port_(std::move(port)),
+        driver_(*this, LinkSettings{run.lang, run.opt.log, {}}) {
+    QObject::connect(&driver_, &LinkDriver::finished, &driver_, [this](Outcome) {
+      // The driver is still inside its run: what follows comes after it.
+      QTimer::singleShot(0, &driver_, [this] { AfterRun(); });
+    });
+  }
+
+  SettingsImage image;
+  ModuleSet modules;
+  ConversionContext context;
+
+  ModuleFilePaths files() const { return ModuleFilePaths{scratch_.path()}; }
+
+  // Starts the procedure; `done` runs (from the event loop) once it has ended.
+  void Begin(std::unique_ptr<DeviceProcedure> procedure, std::function<void()> done) {
+    procedure_ = std::move(procedure);
+    done_ = std::move(done);
+    if (!driver_.Start(*procedure_, Q(port_))) QTimer::singleShot(0, &driver_, [this] { End(); });
+  }
+
+  const std::string& port() const { return port_; }
+  bool succeeded() const { return procedure_ && procedure_->succeeded(); }
+  const DeviceProcedure& procedure() const { return *procedure_; }
+  // The last message shown, for the summary line.
+  const std::string& lastMessage() const { return lastMessage_; }
+
+  // ---- LinkUi
+  void ShowStatus(const QString& text) override { progress_.Status(index_, S(text)); }
+  void ShowHelp(const QString& title, const QString&) override { progress_.Status(index_, S(title)); }
+  void SetProgressRange(int max) override { progress_.Range(index_, max); }
+  void SetProgressPos(int pos) override { progress_.Pos(index_, pos); }
+  void ShowMessage(const MessageBox& box, std::function<void()> closed) override {
+    lastMessage_ = box.text;
+    progress_.Message(index_, box.text);
+    closed();
+  }
+  void AskPassword(std::function<void(std::optional<QString>)> answered) override {
+    if (run_.opt.password) {
+      answered(Q(*run_.opt.password));
+      return;
+    }
+    std::optional<std::string> typed;
+    if (run_.ctx.askPassword) {
+      progress_.Finish();
+      typed = run_.ctx.askPassword(port_ + ": " + std::string(run_.lang == "0" ? "密码: " : "Password: "));
+    }
+    // Without a password the procedure ends as when the dialog is closed.
+    answered(typed ? std::optional<QString>(Q(*typed)) : std::nullopt);
+  }
+
+ private:
+  void AfterRun() {
+    if (driver_.running()) return;
+    // The device asked for its password: the port was closed around it; go on anew.
+    if (procedure_->restartPending() && driver_.Start(*procedure_, Q(port_))) return;
+    End();
+  }
+  void End() {
+    if (done_) std::exchange(done_, nullptr)();
+  }
+
+  const DeviceRun& run_;
+  Progress& progress_;
+  size_t index_;
+  std::string port_;
+  ScratchFolder scratch_;
+  LinkDriver driver_;
+  std::unique_ptr<DeviceProcedure> procedure_;
+  std::function<void()> done_;
+  std::string lastMessage_;
+};
+
+using Jobs = std::vector<std::unique_ptr<PortJob>>;
+
+Jobs MakeJobs(const DeviceRun& run, Progress& progress) {
+  Jobs jobs;
+  for (size_t i = 0; i < run.opt.ports.size(); ++i)
+    jobs.push_back(std::make_unique<PortJob>(run, progress, i, run.opt.ports[i]));
+  return jobs;
+}
+
+// Starts every job with the procedure `make` gives it and runs the event loop until
+// all of them have ended.
+void RunAll(Jobs& jobs, const std::function<std::unique_ptr<DeviceProcedure>(PortJob&)>& make) {
+  QEventLoop loop;
+  size_t left = jobs.size();
+  for (auto& job : jobs)
+    job->Begin(make(*job), [&] {
+      if (--left == 0) loop.quit();
+    });
+  if (left > 0) loop.exec();
+}
+
+std::string ReadableVersion(const std::string& bytes) {
+  // One character per byte, up to the first zero byte.
+  const std::string upToZero = bytes.substr(0, bytes.find('\0'));
+  QString s = QString::fromLatin1(upToZero.data(), qsizetype(upToZero.size()));
+  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+  return S(s);
+}
+
+}  // namespace
+
+int ReadCommand(const DeviceRun& run) {
+  Progress progress(run.ctx.err, run.ctx.errIsTerminal, run.opt.ports);
+  Jobs jobs = MakeJobs(run, progress);
+  RunAll(jobs, [](PortJob& j) {
+    return std::make_unique<ReadProcedure>(j.image, j.modules, j.context, j.files());
+  });
+  progress.Finish();
+  PortJob& job = *jobs.front();
+  if (!job.succeeded()) return kExitFailure;
+  // Only a complete read reaches the file, and it replaces the old one at once.
+  if (const FileError e = WriteImageFile(run.opt.output, job.image); e != FileError::None) {
+    run.ctx.err << "relvan-cli: " << run.opt.output << ": " << FileErrorMessage(e, run.lang).text << "\n";
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+int WriteCommand(const DeviceRun& run) {
+  auto file = std::make_unique<SettingsImage>();
+  if (const FileError e = ReadImageFile(run.opt.input, *file); e != FileError::None) {
+    run.ctx.err << "relvan-cli: " << run.opt.input << ": " << FileErrorMessage(e, run.lang).text << "\n";
+    return kExitFailure;
+  }
+  const ConversionContext counts = ContextForFile(*file);
+  Progress progress(run.ctx.err, run.ctx.errIsTerminal, run.opt.ports);
+  Jobs jobs = MakeJobs(run, progress);
+  RunAll(jobs, [&](PortJob& j) {
+    j.image = *file;  // each port converts its own copy (a write changes one byte of it)
+    WriteOptions options;
+    options.listCounts = [counts](ConversionContext& c) {
+      c.digitalChannelCount = counts.digitalChannelCount;
+      c.zoneCount = counts.zoneCount;
+      c.validScanListCount = counts.validScanListCount;
+    };
+    options.runOut = !run.opt.noWait;
+    return std::make_unique<WriteProcedure>(j.image, j.modules, j.context, j.files(), std::move(options));
+  });
+  progress.Finish();
+  bool all = true;
+  for (const auto& job : jobs) {
+    run.ctx.out << job->port() << ": ";
+    if (job->succeeded()) {
+      run.ctx.out << "ok\n";
+      continue;
+    }
+    all = false;
+    run.ctx.out << "failed";
+    if (!job->lastMessage().empty()) run.ctx.out << ": " << job->lastMessage();
+    run.ctx.out << "\n";
+  }
+  return all ? kExitOk : kExitFailure;
+}
+
+int InfoCommand(const DeviceRun& run) {
+  Progress progress(run.ctx.err, run.ctx.errIsTerminal, run.opt.ports);
+  Jobs jobs = MakeJobs(run, progress);
+  RunAll(jobs, [](PortJob&) { return std::make_unique<DeviceQuery>(); });
+  progress.Finish();
+  const PortJob& job = *jobs.front();
+  if (const auto& info = job.procedure().deviceInfo()) {
+    std::string band = info->bandCode ? rwtext::BandRangeText(std::to_string(*info->bandCode)) : "";
+    if (band.empty()) band = "unknown (" + ReadableVersion(std::string(1, info->bandChar)) + ")";
+    run.ctx.out << "band: " << band << "\n"
+                << "hardware: " << ReadableVersion(info->hardware) << "\n"
+                << "software: " << ReadableVersion(info->software) << "\n";
+  }
+  return job.succeeded() ? kExitOk : kExitFailure;
+}
+
+}  // namespace relvan::cli

@@ -1,0 +1,277 @@
+// relvan-cli, the program, against virtual radios on pseudo-terminals: read, write to
+// one and to two radios, info, and the failures (no answer, wrong band, "ERROR", a port
+// that does not open, a password), checking exit status, standard output and messages.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "link/link_texts.h"
+#include "link/procedure_texts.h"
+#include "model/defaults.h"
+#include "model/image_file.h"
+#include "model/image_layout.h"
+#include "sim/runner.h"
+
+namespace relvan::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+class CliE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("relvan-cli-e2e-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    radios_.clear();
+    fs::remove_all(dir_);
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // A virtual radio without line pacing; its terminal's path.
+  std::string Radio(sim::SimOptions o) {
+    o.paceBaud = 0;
+    std::string error;
+    auto r = sim::SimInstance::Start(o, &error);
+    EXPECT_TRUE(r) << error;
+    if (!r) return {};
+    radios_.push_back(std::move(r));
+    return radios_.back()->path();
+  }
+
+  // Runs the program with standard input from /dev/null (no terminal to ask a password
+  // on), the language given, and a time limit.
+  Result Cli(std::vector<std::string> args, const std::string& lang = "1") {
+    const char* bin = std::getenv("RELVAN_BIN_DIR");
+    EXPECT_NE(bin, nullptr);
+    const std::string program = std::string(bin ? bin : ".") + "/relvan-cli";
+    args.insert(args.begin(), {program, "--lang", lang});
+    const std::string outPath = Path("stdout.txt"), errPath = Path("stderr.txt");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int in = ::open("/dev/null", O_RDONLY);
+      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    Result r;
+    int st = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (::waitpid(pid, &st, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > limit) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &st, 0);
+        ADD_FAILURE() << "relvan-cli did not end";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = Slurp(outPath);
+    r.err = Slurp(errPath);
+    return r;
+  }
+
+  std::string WriteImage(const std::string& name, const SettingsImage& im) {
+    EXPECT_EQ(WriteImageFile(Path(name), im), FileError::None);
+    return Path(name);
+  }
+
+  static std::unique_ptr<SettingsImage> Sample() {
+    auto im = std::make_unique<SettingsImage>();
+    ApplyTemplateDefaults(*im);
+    DigitalChannelRecord d(*im, 0);
+    d.setName("中继1");
+    d.setRx(0x40012500);
+    d.setTx(0x41012500);
+    im->setText(img::kZones, 32, "Zone1");
+    im->setU16(img::kZones + 32, 1);
+    im->setU8(img::kZones + 34, 1);
+    im->setText(img::kIdentity, 32, "Kadu");
+    return im;
+  }
+
+  fs::path dir_;
+  std::vector<std::unique_ptr<sim::SimInstance>> radios_;
+};
+
+TEST_F(CliE2e, InfoReportsBandAndVersions) {
+  sim::SimOptions o;
+  o.hardware = '7';
+  o.software = "TEST SW 2.5";
+  const std::string port = Radio(o);
+  const Result r = Cli({"info", "--port", port});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "band: 400-470MHz\nhardware: 7\nsoftware: TEST SW 2.5\n");
+
+  sim::SimOptions b;
+  b.band = 2;
+  EXPECT_EQ(Cli({"info", "--port", Radio(b)}).out.substr(0, 17), "band: 350-400MHz\n");
+}
+
+TEST_F(CliE2e, ReadSavesTheWholeConfiguration) {
+  const std::string source = WriteImage("radio.bin", *Sample());
+  sim::SimOptions o;
+  o.imagePath = source;
+  const std::string port = Radio(o);
+  const std::string out = Path("read.bin");
+  std::ofstream(out) << "old content";
+  const Result r = Cli({"read", "--port", port, "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(port + ": " + rwtext::ReadSucceeded("1") + "\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(port + ": 100% "), std::string::npos);  // plain progress lines, not a bar
+  EXPECT_EQ(r.err.find('\r'), std::string::npos);
+
+  auto im = std::make_unique<SettingsImage>();
+  ASSERT_EQ(ReadImageFile(out, *im), FileError::None);
+  EXPECT_EQ(im->bandCode(), 4);
+  EXPECT_EQ(DigitalChannelRecord(*im, 0).name(), "中继1");
+  EXPECT_EQ(im->text(img::kZones, 32), "Zone1");
+  EXPECT_EQ(im->text(img::kIdentity, 32), "Kadu");
+}
+
+TEST_F(CliE2e, FailedReadsLeaveTheFileAlone) {
+  const std::string out = Path("keep.bin");
+  std::ofstream(out) << "keep me";
+  struct Case {
+    const char* name;
+    sim::SimOptions options;
+    std::string message;
+  };
+  sim::SimOptions error;
+  error.error = *sim::RequestSet::Parse("9");  // a data request of module 0
+  sim::SimOptions band;
+  band.bandChar = '9';
+  sim::SimOptions vanish;
+  vanish.vanishAfter = 12;
+  sim::SimOptions password;
+  password.password = true;
+  const std::vector<Case> cases{
+      {"ERROR", error, "ERROR"},
+      {"unknown band", band, rwtext::BandUnknown("1")},
+      {"radio gone", vanish, ""},
+      {"password not given", password, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string port = Radio(c.options);
+    const Result r = Cli({"read", "--port", port, "-o", out});
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
+    if (!c.message.empty()) {
+      EXPECT_NE(r.err.find(port + ": " + c.message + "\n"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Slurp(out), "keep me") << c.name;
+    EXPECT_EQ(fs::file_size(out), 7u);
+    EXPECT_TRUE(fs::is_regular_file(out));
+  }
+  // Nothing left beside the file: the new content is written only after a whole read.
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_TRUE(e.path().filename() == "keep.bin" || e.path().extension() == ".txt") << e.path();
+}
+
+TEST_F(CliE2e, PasswordFromTheOption) {
+  sim::SimOptions o;
+  o.password = true;
+  const Result r = Cli({"read", "--port", Radio(o), "-o", Path("p.bin"), "--password", "1234"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(Path("p.bin")));
+}
+
+TEST_F(CliE2e, WriteSendsTheModulesThatModulesWrites) {
+  const std::string file = WriteImage("fleet.bin", *Sample());
+  sim::SimOptions o;
+  o.saveDir = Path("radio");
+  fs::create_directories(o.saveDir);
+  const std::string port = Radio(o);
+  const Result r = Cli({"write", "--port", port, "-i", file, "--no-wait"}, "0");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, port + ": ok\n");
+  EXPECT_NE(r.err.find(port + ": " + rwtext::WriteSucceeded("0") + "\n"), std::string::npos) << r.err;
+
+  // What the radio received is what `modules` writes, byte for byte.
+  ASSERT_EQ(Cli({"modules", file, Path("mods")}).status, 0);
+  for (int slot : kWriteSlots) {
+    const std::string sent = Slurp(Path("radio/module_" + std::to_string(slot) + ".bin"));
+    EXPECT_EQ(sent.size(), SlotSize(slot));
+    EXPECT_TRUE(sent == Slurp(Path("mods/slot" + std::to_string(slot) + ".bin"))) << "slot " << slot;
+  }
+  // And `image` turns the received modules back into the file, but for what never
+  // travels to the radio (nothing of it in this sample).
+  fs::create_directories(Path("back"));
+  for (int slot : kWriteSlots)
+    fs::copy_file(Path("radio/module_" + std::to_string(slot) + ".bin"),
+                  Path("back/slot" + std::to_string(slot) + ".bin"));
+  ASSERT_EQ(Cli({"image", Path("back"), Path("back.bin"), "--band", "4"}).status, 0);
+  EXPECT_EQ(Cli({"diff", file, Path("back.bin")}).out, "");
+}
+
+TEST_F(CliE2e, WriteProgramsTwoRadiosInParallel) {
+  const std::string file = WriteImage("fleet.bin", *Sample());
+  sim::SimOptions a, b;
+  a.saveDir = Path("a");
+  b.saveDir = Path("b");
+  fs::create_directories(a.saveDir);
+  fs::create_directories(b.saveDir);
+  const std::string pa = Radio(a), pb = Radio(b);
+  const Result r = Cli({"write", "--port", pa, "--port", pb, "-i", file, "--no-wait"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, pa + ": ok\n" + pb + ": ok\n");
+  EXPECT_FALSE(Slurp(Path("a/module_0.bin")).empty());
+  EXPECT_TRUE(Slurp(Path("a/module_0.bin")) == Slurp(Path("b/module_0.bin")));
+}
+
+TEST_F(CliE2e, WriteFailuresAreSummarisedPerPort) {
+  const std::string file = WriteImage("fleet.bin", *Sample());
+  sim::SimOptions good, wrongBand;
+  wrongBand.band = 2;
+  const std::string pg = Radio(good), pw = Radio(wrongBand);
+  const std::string missing = Path("no-such-port");
+  const Result r = Cli({"write", "--port", pw, "--port", pg, "--port", missing, "-i", file, "--no-wait"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, pw + ": failed: " + rwtext::BandMismatch("1") + "\n" + pg + ": ok\n" + missing +
+                       ": failed: " + linktext::OpenFailed("1", missing) + "\n");
+  EXPECT_NE(r.err.find(pw + ": " + rwtext::BandMismatch("1") + "\n"), std::string::npos) << r.err;
+}
+
+TEST_F(CliE2e, SilentRadioEndsWithTheTimeout) {
+  sim::SimOptions o;
+  o.silentAfter = 0;
+  const std::string port = Radio(o);
+  const Result r = Cli({"info", "--port", port}, "0");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(port + ": 通信端口读写超时!\n"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace relvan::cli
