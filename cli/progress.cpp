@@ -42,7 +42,6 @@ void Progress::ClearLine() {
 }
 
 void Progress::Redraw() {
-  ClearLine();
   std::string line;
   if (ports_.size() == 1) {
     const State& s = ports_[0];
@@ -55,8 +54,11 @@ void Progress::Redraw() {
       line += s.name + " " + std::to_string(Percent(s)) + "%";
     }
   }
+  if (drawn_ && line == drawnLine_) return;
+  ClearLine();
   err_ << line << std::flush;
   drawn_ = true;
+  drawnLine_ = line;
 }
 
 void Progress::PlainLine(State& s) {

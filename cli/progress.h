@@ -39,6 +39,7 @@ class Progress {
   bool terminal_;
   std::vector<State> ports_;
   bool drawn_ = false;
+  std::string drawnLine_;
 };
 
 // The first `columns` display columns of a UTF-8 text (wide characters count two).

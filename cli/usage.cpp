@@ -34,12 +34,15 @@ COMMANDS
 
     write --port PORT [--port PORT2 ...] -i FILE.bin [--no-wait]
         Writes the settings file to the radio on each PORT; several ports are
-        programmed in parallel, and each prints one summary line. --no-wait skips the
-        run-out of about 22 s while the radio restarts after the write.
+        programmed in parallel. Each port prints one summary line on standard
+        output, "PORT: ok" or "PORT: failed: MESSAGE"; the status is 1 when any port
+        failed. A radio whose band differs from the file's is not written. --no-wait
+        skips the run-out of about 22 s while the radio restarts after the write.
 
     info --port PORT
         Opens a read ("AT 0", "cpsinit", end command) and prints the radio's band
-        ("136-174MHz", "350-400MHz" or "400-470MHz"), hardware and software version.
+        ("136-174MHz", "350-400MHz" or "400-470MHz"), hardware and software version
+        as the lines "band: ...", "hardware: ...", "software: ...".
 
     dump FILE.bin [--json] [--all] [--section NAME ...]
         Shows every section of the settings file: general settings, lone worker and
@@ -96,8 +99,12 @@ EXIT STATUS
         the language of --lang or of DeviroZered.ini
     2   wrong command line
 
-    Progress of read and write goes to standard error: a bar on a terminal, plain
-    lines otherwise. Standard output carries only results (dump, diff, info).
+    Progress of read, write and info goes to standard error: a bar on a terminal,
+    plain lines "PORT: NN% status" otherwise; the radio's and the link's messages as
+    "PORT: message". Standard output carries only results (dump, diff, info, the
+    summary lines of write). The module transfer files of each port go to a
+    temporary folder of their own, removed at the end; --log writes the diagnostic
+    log to its usual folder.
 
 FILES
     DeviroZered.ini    section "ProductInfo", key "LanguageType" (0, 1, 2); looked
