@@ -22,6 +22,8 @@ CDlgPassword::CDlgPassword(QWidget* parent) : QDialog(parent) {
   edit_ = new QLineEdit(this);
   edit_->setObjectName(QString::number(kEdit));
   edit_->setEchoMode(QLineEdit::Password);
+  // Every typed character shows as '*', not as the style's dot.
+  edit_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   ok_ = new QPushButton(RuleBText("确定", "OK"), this);
   ok_->setObjectName(QString::number(kOk));
   ok_->setAutoDefault(false);

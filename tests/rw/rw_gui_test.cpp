@@ -45,6 +45,10 @@ TEST_F(RwGuiTest, PasswordDialogTexts) {
     EXPECT_EQ(Find<QLabel>(dlg, 1406)->text(), QString::fromUtf8(c.label)) << c.lang;
     EXPECT_EQ(Find<QPushButton>(dlg, 1)->text(), QString::fromUtf8(c.ok)) << c.lang;
     EXPECT_EQ(Find<QLineEdit>(dlg, 1405)->echoMode(), QLineEdit::Password);
+    QLineEdit* edit = Find<QLineEdit>(dlg, 1405);
+    edit->ensurePolished();
+    edit->setText("ab1");
+    EXPECT_EQ(edit->displayText(), "***");
   }
 }
 
