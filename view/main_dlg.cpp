@@ -499,6 +499,13 @@ void CMainDlg::ReloadAllPages() {
     if (CPage* page = Page(id)) page->ReloadFromImage();
   BuildTree();
   if (CPage* loneWorker = Page(PageId::Screen02)) loneWorker->ReloadFromImage();
+  // The single channel editor shows one record of the replaced image: show that
+  // channel again from the new image, or the channel list when it is gone, so the
+  // editor never edits a record it has not loaded.
+  if (shownNodeIndex_ == node::kDigitalEntry) {
+    if (shownNodeItem_) ShowPage(node::kDigitalEntry, shownNodeItem_);
+    else ShowPage(node::kDigital, nullptr);
+  }
 }
 
 namespace {

@@ -551,6 +551,25 @@ TEST_F(DigitalPageTest, SingleChannelPageNeverWritesIntoAnEmptiedRecord) {
   EXPECT_EQ(TreeNames(), QStringList({"CH1", "CH2"}));
 }
 
+TEST_F(DigitalPageTest, OpeningAFileRedisplaysTheChannelBeingEdited) {
+  Channels(3);
+  Open();
+  view_->ShowPage(node::kDigitalEntry, App().digitalChannels.item(1));
+  const QString path = TempPath("changed.bin");
+  auto changed = std::make_unique<SettingsImage>(App().image);
+  DigitalChannelRecord(*changed, 1).setRx(0x46255000);
+  DigitalChannelRecord(*changed, 1).set(dch::kColorCode, 9);
+  ASSERT_EQ(WriteImageFile(QFile::encodeName(path).toStdString(), *changed), FileError::None);
+  ASSERT_TRUE(view_->ReadSettingsFile(path));
+  EXPECT_EQ(view_->ShownNodeIndex(), node::kDigitalEntry);
+  EXPECT_EQ(Single()->Edit(kRx)->text(), "462.550000");
+  EXPECT_EQ(Single()->List(kColorCode)->currentIndex(), 9);
+  // An edit now lands in the record the editor shows.
+  Choose(Single()->List(kColorCode), 4);
+  EXPECT_EQ(Rec(1).get(dch::kColorCode), 4);
+  EXPECT_EQ(Rec(1).rx(), 0x46255000u);
+}
+
 TEST_F(DigitalPageTest, SingleChannelPageStoresEveryChangeAtOnce) {
   Channels(3, 0);
   Rec(1).setRx(0x15000000);
