@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "cli/progress.h"
 #include "io/link_driver.h"
+#include "io/link_paths.h"
 #include "link/procedure_texts.h"
 #include "link/read_procedure.h"
 #include "link/write_procedure.h"
@@ -132,6 +134,9 @@ class PortJob : public LinkUi {
 using Jobs = std::vector<std::unique_ptr<PortJob>>;
 
 Jobs MakeJobs(const DeviceRun& run, Progress& progress) {
+  // The log makes its day folders one level at a time below its root, so the root
+  // itself must exist (in a fresh home it does not).
+  if (run.opt.log) QDir().mkpath(DefaultLogRoot());
   Jobs jobs;
   for (size_t i = 0; i < run.opt.ports.size(); ++i)
     jobs.push_back(std::make_unique<PortJob>(run, progress, i, run.opt.ports[i]));

@@ -139,6 +139,17 @@ TEST_F(CliE2e, InfoReportsBandAndVersions) {
   EXPECT_EQ(Cli({"info", "--port", Radio(b)}).out.substr(0, 17), "band: 350-400MHz\n");
 }
 
+TEST_F(CliE2e, LogGoesBelowTheDataFolderEvenWhenItIsNew) {
+  ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+  const Result r = Cli({"info", "--port", Radio({}), "--log"});
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string records;
+  for (const auto& e : fs::recursive_directory_iterator(Path("data/Relvan/RereRir/COMMlog")))
+    if (e.path().filename() == "commInfo.txt") records += Slurp(e.path().string());
+  EXPECT_NE(records.find("cpsinit"), std::string::npos);
+}
+
 TEST_F(CliE2e, ReadSavesTheWholeConfiguration) {
   const std::string source = WriteImage("radio.bin", *Sample());
   sim::SimOptions o;
