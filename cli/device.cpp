@@ -166,6 +166,14 @@ std::string ReadableVersion(const std::string& bytes) {
 }  // namespace
 
 int ReadCommand(const DeviceRun& run) {
+  // A folder that is not there would only be found after the whole read.
+  std::error_code ec;
+  const fs::path folder = fs::path(run.opt.output).parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    run.ctx.err << "relvan-cli: " << run.opt.output << ": " << FileErrorMessage(FileError::Create, run.lang).text
+                << "\n";
+    return kExitFailure;
+  }
   Progress progress(run.ctx.err, run.ctx.errIsTerminal, run.opt.ports);
   Jobs jobs = MakeJobs(run, progress);
   RunAll(jobs, [](PortJob& j) {

@@ -43,8 +43,9 @@ std::optional<std::string> AskWithoutEcho(const std::string& prompt) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);  // the device commands run the link on its event loop
+  // Taken before Qt sees the command line: every argument is ours.
   std::vector<std::string> args(argv + 1, argv + argc);
+  QCoreApplication app(argc, argv);  // the device commands run the link on its event loop
   relvan::cli::Context ctx{std::cout, std::cerr, ExeFolder(argv[0]), isatty(STDERR_FILENO) == 1, {}};
   if (isatty(STDIN_FILENO) == 1) ctx.askPassword = AskWithoutEcho;
   const int status = relvan::cli::Run(args, ctx);

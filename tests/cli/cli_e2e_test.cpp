@@ -210,6 +210,13 @@ TEST_F(CliE2e, FailedReadsLeaveTheFileAlone) {
     EXPECT_TRUE(e.path().filename() == "keep.bin" || e.path().extension() == ".txt") << e.path();
 }
 
+TEST_F(CliE2e, ReadIntoAMissingFolderFailsBeforeTheRadioIsAsked) {
+  const std::string out = Path("no/such/folder/r.bin");
+  const Result r = Cli({"read", "--port", Path("no-port"), "-o", out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "relvan-cli: " + out + ": Failed to create file!\n");
+}
+
 TEST_F(CliE2e, PasswordFromTheOption) {
   sim::SimOptions o;
   o.password = true;
