@@ -253,14 +253,17 @@ TEST_F(CliE2e, WriteSendsTheModulesThatModulesWrites) {
   EXPECT_EQ(Cli({"diff", file, Path("back.bin")}).out, "");
 }
 
+// Two relvan-sim programs this time, not radios in this process.
 TEST_F(CliE2e, WriteProgramsTwoRadiosInParallel) {
   const std::string file = WriteImage("fleet.bin", *Sample());
-  sim::SimOptions a, b;
-  a.saveDir = Path("a");
-  b.saveDir = Path("b");
-  fs::create_directories(a.saveDir);
-  fs::create_directories(b.saveDir);
-  const std::string pa = Radio(a), pb = Radio(b);
+  fs::create_directories(Path("a"));
+  fs::create_directories(Path("b"));
+  std::string error;
+  auto simA = sim::SimProcess::Spawn({"--pace", "0", "--save", Path("a")}, &error);
+  ASSERT_TRUE(simA) << error;
+  auto simB = sim::SimProcess::Spawn({"--pace", "0", "--save", Path("b")}, &error);
+  ASSERT_TRUE(simB) << error;
+  const std::string pa = simA->path(), pb = simB->path();
   const Result r = Cli({"write", "--port", pa, "--port", pb, "-i", file, "--no-wait"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, pa + ": ok\n" + pb + ": ok\n");
