@@ -296,32 +296,41 @@ TEST(ReadProcedure, DataReplyWithBadCheckIsRequestedAgain) {
   EXPECT_TRUE(r.image == Expected(r.rig.radio().modules(), 4));
 }
 
-TEST(ReadProcedure, SixBadDataRepliesGiveUp) {
-  ReadRun r;
-  r.rig.script = [](const Request& q) -> std::optional<Bytes> {
-    if (q.kind != Request::Kind::Data) return std::nullopt;
-    Bytes reply = BuildDataHeader("DR", q.data.slot, 100, 1, 0, 100, Bytes(100, 1));
-    reply[reply.size() - 2] ^= 0x01;  // the check sequence
-    return reply;
+TEST(ReadProcedure, DataRepliesThatFailTheirChecksSixTimesGiveUp) {
+  struct Case {
+    const char* name;
+    std::function<Bytes(const DataPacket&)> reply;  // to a DR request
   };
-  r.Run();
-  const auto names = r.rig.RequestNames();
-  EXPECT_EQ(std::count(names.begin(), names.end(), "DR 0 0"), 6);
-  EXPECT_EQ(names.back(), "XX 0");
-  EXPECT_EQ(r.rig.Messages(), std::vector<std::string>{"fail to identity back command!"});
-  r.ExpectUnchanged();
-}
-
-TEST(ReadProcedure, DataReplyForAPacketOutsideThePlanIsNotStored) {
-  ReadRun r;
-  r.rig.script = [](const Request& q) -> std::optional<Bytes> {
-    if (q.kind != Request::Kind::Data) return std::nullopt;
-    // Packet number 9 of a module that has one data packet.
-    return BuildDataHeader("DR", q.data.slot, q.data.totalLength, 1, 9, 10, Bytes(10, 1));
+  const Case cases[] = {
+      {"bad check sequence",
+       [](const DataPacket& q) {
+         Bytes b = BuildDataHeader("DR", q.slot, 100, 1, 0, 100, Bytes(100, 1));
+         b[b.size() - 2] ^= 0x01;
+         return b;
+       }},
+      {"packet outside the plan",
+       [](const DataPacket& q) { return BuildDataHeader("DR", q.slot, q.totalLength, 1, 9, 10, Bytes(10, 1)); }},
+      {"chunk above 2048 bytes",
+       [](const DataPacket& q) { return BuildDataHeader("DR", q.slot, 3000, 1, 0, 3000, Bytes(3000, 1)); }},
+      {"chunk longer than the frame",
+       [](const DataPacket& q) { return BuildDataHeader("DR", q.slot, 500, 1, 0, 500, Bytes(100, 1)); }},
+      {"other letters", [](const DataPacket& q) { return BuildDataHeader("DW", q.slot, 10, 1, 0, 10, Bytes(10, 1)); }},
+      {"too short", [](const DataPacket& q) { return BuildShortCommand("DR", q.slot, 11); }},
   };
-  r.Run();
-  EXPECT_EQ(r.rig.Messages(), std::vector<std::string>{"fail to identity back command!"});
-  r.ExpectUnchanged();
+  for (const Case& c : cases) {
+    ReadRun r;
+    r.rig.script = [&](const Request& q) -> std::optional<Bytes> {
+      if (q.kind != Request::Kind::Data) return std::nullopt;
+      return c.reply(q.data);
+    };
+    r.Run();
+    const auto names = r.rig.RequestNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "DR 0 0"), 6) << c.name;
+    EXPECT_EQ(names.back(), "XX 0") << c.name;
+    EXPECT_EQ(r.rig.Messages(), std::vector<std::string>{"fail to identity back command!"}) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(r.dir.files().read())) << c.name << ": nothing stored";
+    r.ExpectUnchanged();
+  }
 }
 
 TEST(ReadProcedure, SilentDeviceTimesOutAfterSixSends) {
