@@ -115,7 +115,11 @@ void DiagLog::WriteDiagnosticLog(std::string_view message, std::string_view stem
   };
   for (const std::string& f : folders) {
     std::error_code ec;
-    if (!fs::is_directory(f, ec)) fs::create_directory(f, ec);
+    if (fs::is_directory(f, ec)) continue;
+    // The root is a setting under the per-user data folder, which a fresh account
+    // may not have yet: make its parents too.
+    if (&f == &folders[0]) fs::create_directories(f, ec);
+    else fs::create_directory(f, ec);
   }
   const std::string path = RotateLogPath(folders[4] + "/" + std::string(stem) + ".txt");
   const bool existed = Exists(path);

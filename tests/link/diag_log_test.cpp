@@ -48,6 +48,16 @@ TEST(DiagLog, RecordFormatAndFolderChain) {
   EXPECT_EQ(Slurp(DayFile(dir / "RereRir")), expected);
 }
 
+TEST(DiagLog, RootUnderFoldersThatDoNotExistYet) {
+  // The default root lies under the per-user data folder, which a fresh account lacks.
+  TempDir dir;
+  ManualClock clock(kLastMsOfDay);
+  const std::string root = dir / "share/Relvan/RereRir";
+  DiagLog log(root, clock);
+  log.Write("x");
+  EXPECT_EQ(Slurp(DayFile(root)), "2026-12-10 23:59:59.999,x\r\n");
+}
+
 TEST(DiagLog, MidnightStartsTheNextDayFolder) {
   TempDir dir;
   ManualClock clock(kLastMsOfDay);
