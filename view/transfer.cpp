@@ -77,9 +77,13 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
     view_.ProgressBar()->repaint();
   }
   void ShowMessage(const MessageBox& box, std::function<void()> closed) override {
-    const QString caption = box.caption.empty() ? QString::fromUtf8(kAppTitle) : FromUtf8(box.caption);
-    Msg().Message(&view_, FromUtf8(box.text), caption, IconOf(box.icon));
-    closed();
+    // The box opens once the driver is back in the event loop: its timers keep running
+    // while the box is shown (the answer to the end command closes the port meanwhile).
+    QTimer::singleShot(0, this, [this, box, closed = std::move(closed)] {
+      const QString caption = box.caption.empty() ? QString::fromUtf8(kAppTitle) : FromUtf8(box.caption);
+      Msg().Message(&view_, FromUtf8(box.text), caption, IconOf(box.icon));
+      closed();
+    });
   }
   void AskPassword(std::function<void(std::optional<QString>)> answered) override {
     std::optional<QString> password;

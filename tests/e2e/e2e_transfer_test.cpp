@@ -31,6 +31,9 @@
 #include "view/main_dlg.h"
 #include "view/transfer.h"
 
+// Failure messages show texts as texts.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace relvan {
 namespace {
 
@@ -194,6 +197,31 @@ TEST_F(E2E, ReadFillsThePagesTheTreeAndTheMachineInformation) {
   EXPECT_TRUE(CommandsEnabled());
 }
 
+// A user who leaves each message box open for a while; what the status bar says then.
+class SlowMessenger : public RecordingMessenger {
+ public:
+  std::function<QString()> status;
+  QStringList statusWhileOpen;
+  void Message(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override {
+    RecordingMessenger::Message(owner, text, caption, icon);
+    QTest::qWait(600);
+    statusWhileOpen << status();
+  }
+};
+
+TEST_F(E2E, TheEndCommandClosesThePortWhileTheSuccessBoxIsOpen) {
+  msg_.reset();
+  auto slow = std::make_unique<SlowMessenger>();
+  slow->status = [this] { return frame_->StatusText(); };
+  SlowMessenger* s = slow.get();
+  msg_ = std::move(slow);
+  StartSim({});
+  Read();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("读取中转台写码数据读取成功!")});
+  ASSERT_EQ(s->statusWhileOpen.size(), 1);
+  EXPECT_EQ(s->statusWhileOpen[0], QStringLiteral("端口已关闭!"));
+}
+
 TEST_F(E2E, WriteDeliversImageToModules) {
   const QString save = dir_.filePath("saved");
   ASSERT_TRUE(QDir().mkpath(save));
@@ -251,6 +279,7 @@ TEST_F(E2E, NoPortChosen) {
   // Reached anyway, the open refuses.
   msg_->answers.push_back(true);
   view_->OnReadCommand();
+  QTest::qWaitFor([&] { return !Messages().isEmpty(); }, 2000);
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("请选择通信端口!")});
   EXPECT_FALSE(transfer_->Running());
 }
