@@ -130,6 +130,28 @@ TEST(WriteProcedure, ProgressTextsAndTimings) {
   EXPECT_LE(shown - ds, 22500);
 }
 
+TEST(WriteProcedure, RunOutEndsInSuccessEvenWhenDsIsNotAnswered) {
+  WriteRun w;
+  w.rig.script = [](const Request& q) -> std::optional<Bytes> {
+    if (q.kind == Request::Kind::Short && q.command.letters == "DS") return Bytes{};
+    return std::nullopt;
+  };
+  w.Run();
+  const auto names = w.Names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "DS 14"), 6) << "DS is resent meanwhile";
+  EXPECT_EQ(w.rig.Messages(),
+            (std::vector<std::string>{"Com port reading timeout!",
+                                      "Transmitting station Relvan data writing frequency operation completed "
+                                      "successfully!"}));
+  EXPECT_FALSE(w.rig.portOpen());
+  int64_t shown = -1;
+  for (const test::Timed& t : w.rig.log)
+    if (std::holds_alternative<act::Message>(t.action)) shown = t.at;
+  EXPECT_GE(shown - w.rig.TimeOf("DS 14"), 22000);
+  EXPECT_LE(shown - w.rig.TimeOf("DS 14"), 22500);
+  EXPECT_EQ(w.rig.outcome(), Outcome::Succeeded);
+}
+
 TEST(WriteProcedure, ChineseTexts) {
   WriteRun w({}, "0");
   w.Run();
