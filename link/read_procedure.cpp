@@ -37,8 +37,8 @@ void ReadProcedure::Start(Exchange& ex) {
 }
 
 void ReadProcedure::PrepareModuleRead(Exchange& ex, bool first) {
-  // The size of a cleared module image, taken through the scratch file the way the
-  // device's tool always has.
+  // The first packet plan comes from the size of AdDataTmp.bin, written from the
+  // module image (cleared: the module is still to come).
   std::vector<MessageBox> boxes;
   if (auto m = WriteModuleFile(files_.temp(), currentSlot_, ModuleFileMode::Raw, received_->slot(currentSlot_),
                                ex.lang()))
@@ -188,7 +188,6 @@ void ReadProcedure::FinishRead(Exchange& ex) {
 // ======== DeviceQuery ========
 
 void DeviceQuery::Start(Exchange& ex) {
-  TakeRestart();
   ex.SendText(kAt0, [&ex] {
     ex.ClearFrameBuffer();
     ex.setPacketInfo({0, 0, 1});

@@ -1,6 +1,7 @@
 #include "link/write_procedure.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "link/procedure_texts.h"
 

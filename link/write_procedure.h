@@ -7,7 +7,6 @@
 // about 22 s (timer 10, every 2 s) ends with the success message while the device
 // restarts.
 #include <array>
-#include <fstream>
 #include <functional>
 #include <string>
 
