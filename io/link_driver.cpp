@@ -26,8 +26,10 @@ LinkDriver::LinkDriver(LinkUi& ui, LinkSettings settings, const Clock* clock, QO
     Pump();
   });
   connect(&port_, &SerialPort::bytesArrived, this, [this](const QByteArray& bytes) {
-    if (running_ && exchange_)
+    if (running_ && exchange_) {
       exchange_->Feed(ByteView(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
+      Schedule();
+    }
   });
   connect(&port_, &SerialPort::lost, this, [this](const QString& reason) {
     ui_.PortOpenChanged(false);
@@ -134,6 +136,7 @@ void LinkDriver::Execute(Action& action) {
     ui_.SetProgressPos(a->pos);
   } else if (auto* a = std::get_if<act::Message>(&action)) {
     const uint64_t token = a->token;
+    Schedule();  // the engine's timers keep running while the box is open
     ui_.ShowMessage(a->box, [this, current, token] {
       if (!current()) return;
       exchange_->MessageClosed(token);
@@ -141,6 +144,7 @@ void LinkDriver::Execute(Action& action) {
     });
   } else if (auto* a = std::get_if<act::Password>(&action)) {
     const uint64_t token = a->token;
+    Schedule();
     ui_.AskPassword([this, current, token](std::optional<QString> pw) {
       if (!current()) return;
       exchange_->PasswordAnswered(token, pw ? std::optional<std::string>(pw->toStdString()) : std::nullopt);

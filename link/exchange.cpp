@@ -55,6 +55,13 @@ void Exchange::Start(Procedure& procedure) {
 void Exchange::Feed(ByteView bytes) {
   if (finished_ || lost_) return;
   input_.insert(input_.end(), bytes.begin(), bytes.end());
+  // A reply timer that is running looks at the new bytes now instead of at its next
+  // poll; its time-out still counts whole seconds from the send.
+  const int64_t now = clock_.MonotonicMs();
+  for (int id : {kTimerReadData, kTimerWriteData, kTimerEndRead, kTimerEndWrite}) {
+    auto it = timers_.find(id);
+    if (it != timers_.end() && it->second.due > now) it->second.due = now;
+  }
 }
 
 void Exchange::Advance() {

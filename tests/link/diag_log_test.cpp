@@ -159,14 +159,14 @@ TEST(DiagLog, ExchangeRecords) {
   h.Start(p);
   h.Run(200);  // AT 0 at .350, PX at .450
   h.Feed({0x7E, 0xFF, 0x02, 'P', 'X', 0x7E});
-  h.Run(50);   // polled at .500
+  h.Poll();  // handled as soon as it arrives, at .450
   const std::string text = Slurp(DayFile(dir.path()));
   EXPECT_NE(text.find("2026-12-10 23:59:00.350,AT 0\r\r\n\r\n"), std::string::npos) << text;
   // "：" is A3 BA in the code page; the frame's text ends at its first zero byte.
   EXPECT_NE(text.find("2026-12-10 23:59:00.450, 450 ,ComSendADReadData\xA3\xBA" "2/7,16,~\x02PX\r\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("2026-12-10 23:59:00.500,12-10 23:59:00 500 ,HandleADReadData\xA3\xBA"
+  EXPECT_NE(text.find("2026-12-10 23:59:00.450,12-10 23:59:00 450 ,HandleADReadData\xA3\xBA"
                       "6,~\x02PX~, HEX: 7E FF 02 50 58 7E\r\n"),
             std::string::npos)
       << text;

@@ -58,6 +58,11 @@ struct Harness {
     }
   }
   void Feed(const Bytes& b) { ex.Feed(b); }
+  // Runs what is due now, without moving the clock (as the driver does when bytes arrive).
+  void Poll() {
+    ex.Advance();
+    Drain();
+  }
 
   template <class T>
   std::vector<T> All() const {
