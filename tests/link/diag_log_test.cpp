@@ -9,7 +9,7 @@
 
 #include "link/exchange.h"
 #include "link_harness.h"
-#include "temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 namespace relvan {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <random>
 
-#include "temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 namespace relvan {
 namespace {

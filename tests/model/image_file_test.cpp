@@ -9,20 +9,13 @@
 #include <random>
 
 #include "model/image_file.h"
+#include "tests/common/temp_dir.h"
 
 using namespace relvan;
+using relvan::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("relvan-file-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(std::random_device{}()));
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
 std::vector<uint8_t> Slurp(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
@@ -38,12 +31,12 @@ TEST(ImageFile, SaveOpenRoundTripKeepsEveryByte) {
   auto a = std::make_unique<SettingsImage>(), b = std::make_unique<SettingsImage>();
   Fill(*a, 1);
   a->setBandCode(4);
-  const auto path = (d.path / "ADData.bin").string();
+  const std::string path = d / "ADData.bin";
   ASSERT_EQ(WriteImageFile(path, *a), FileError::None);
   EXPECT_EQ(fs::file_size(path), kImageSize);
   ASSERT_EQ(ReadImageFile(path, *b), FileError::None);
   EXPECT_TRUE(*a == *b);
-  EXPECT_EQ(fs::directory_iterator(d.path)->path().filename(), "ADData.bin");  // no temporary left
+  EXPECT_EQ(fs::directory_iterator(d.path())->path().filename(), "ADData.bin");  // no temporary left
 }
 
 TEST(ImageFile, LongFileUsesItsFirstBytesShortFileChangesNothing) {
@@ -52,15 +45,15 @@ TEST(ImageFile, LongFileUsesItsFirstBytesShortFileChangesNothing) {
   Fill(*src, 2);
   std::vector<uint8_t> bytes(src->data(), src->data() + kImageSize);
   bytes.push_back(0x55);
-  std::ofstream(d.path / "long.bin", std::ios::binary).write((const char*)bytes.data(), bytes.size());
-  ASSERT_EQ(ReadImageFile((d.path / "long.bin").string(), *im), FileError::None);
+  std::ofstream(d / "long.bin", std::ios::binary).write((const char*)bytes.data(), bytes.size());
+  ASSERT_EQ(ReadImageFile(d / "long.bin", *im), FileError::None);
   EXPECT_TRUE(*im == *src);
 
   auto before = std::make_unique<SettingsImage>(*im);
-  std::ofstream(d.path / "short.bin", std::ios::binary).write((const char*)bytes.data(), kImageSize - 1);
-  EXPECT_EQ(ReadImageFile((d.path / "short.bin").string(), *im), FileError::Read);
+  std::ofstream(d / "short.bin", std::ios::binary).write((const char*)bytes.data(), kImageSize - 1);
+  EXPECT_EQ(ReadImageFile(d / "short.bin", *im), FileError::Read);
   EXPECT_TRUE(*im == *before);
-  EXPECT_EQ(ReadImageFile((d.path / "missing.bin").string(), *im), FileError::Open);
+  EXPECT_EQ(ReadImageFile(d / "missing.bin", *im), FileError::Open);
 }
 
 TEST(ImageFile, SaveThatFailsMidwayLeavesTheOldFileIntact) {
@@ -69,7 +62,7 @@ TEST(ImageFile, SaveThatFailsMidwayLeavesTheOldFileIntact) {
   auto a = std::make_unique<SettingsImage>(), b = std::make_unique<SettingsImage>();
   Fill(*a, 3);
   Fill(*b, 4);
-  const auto path = (d.path / "keep.bin").string();
+  const std::string path = d / "keep.bin";
   ASSERT_EQ(WriteImageFile(path, *a), FileError::None);
   struct rlimit old;
   getrlimit(RLIMIT_FSIZE, &old);
@@ -85,7 +78,7 @@ TEST(ImageFile, SaveThatFailsMidwayLeavesTheOldFileIntact) {
   ASSERT_EQ(back.size(), kImageSize);
   EXPECT_TRUE(std::equal(back.begin(), back.end(), a->data()));
   size_t files = 0;
-  for (auto& entry : fs::directory_iterator(d.path)) files += entry.is_regular_file();
+  for (auto& entry : fs::directory_iterator(d.path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 1u);  // the temporary file is gone
 }
 
@@ -93,10 +86,10 @@ TEST(ImageFile, SaveToAMissingFolderOrOntoAFolderFailsCleanly) {
   TempDir d;
   auto a = std::make_unique<SettingsImage>();
   Fill(*a, 5);
-  const auto path = (d.path / "keep.bin").string();
+  const std::string path = d / "keep.bin";
   ASSERT_EQ(WriteImageFile(path, *a), FileError::None);
-  EXPECT_EQ(WriteImageFile((d.path / "sub" / "x.bin").string(), *a), FileError::Create);
-  EXPECT_EQ(WriteImageFile(d.path.string(), *a), FileError::Create);  // a folder is no file
+  EXPECT_EQ(WriteImageFile(d / "sub/x.bin", *a), FileError::Create);
+  EXPECT_EQ(WriteImageFile(d.path(), *a), FileError::Create);  // a folder is no file
   auto back = Slurp(path);
   EXPECT_TRUE(std::equal(back.begin(), back.end(), a->data()));
 }

@@ -38,7 +38,7 @@ struct ReadRun {
   SettingsImage image = UserImage();
   ModuleSet modules;
   ConversionContext context;
-  ReadProcedure read{image, modules, context, dir.files()};
+  ReadProcedure read{image, modules, context, FilesIn(dir)};
   Rig rig;
 
   explicit ReadRun(sim::SimOptions options = {}) : rig(options) {}
@@ -128,7 +128,7 @@ TEST(ReadProcedure, ChineseTexts) {
   SettingsImage image;
   ModuleSet modules;
   ConversionContext context;
-  ReadProcedure read(image, modules, context, dir.files());
+  ReadProcedure read(image, modules, context, FilesIn(dir));
   Rig rig({}, test::ModulesOf(SampleImage()), "0");
   rig.Start(read);
   rig.Run();
@@ -328,7 +328,7 @@ TEST(ReadProcedure, DataRepliesThatFailTheirChecksSixTimesGiveUp) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "DR 0 0"), 6) << c.name;
     EXPECT_EQ(names.back(), "XX 0") << c.name;
     EXPECT_EQ(r.rig.Messages(), std::vector<std::string>{"fail to identity back command!"}) << c.name;
-    EXPECT_FALSE(std::filesystem::exists(r.dir.files().read())) << c.name << ": nothing stored";
+    EXPECT_FALSE(std::filesystem::exists(FilesIn(r.dir).read())) << c.name << ": nothing stored";
     r.ExpectUnchanged();
   }
 }
@@ -431,8 +431,8 @@ TEST(ReadProcedure, TransferFilesThatCannotBeWrittenStopTheRead) {
 TEST(ReadProcedure, LeavesTheTransferFilesOfTheLastModule) {
   ReadRun r;
   r.Run();
-  EXPECT_EQ(std::filesystem::file_size(r.dir.files().temp()), SlotSize(11));
-  EXPECT_EQ(ReadWholeFile(r.dir.files().read()), r.rig.radio().TransferData(11));
+  EXPECT_EQ(std::filesystem::file_size(FilesIn(r.dir).temp()), SlotSize(11));
+  EXPECT_EQ(ReadWholeFile(FilesIn(r.dir).read()), r.rig.radio().TransferData(11));
 }
 
 TEST(DeviceQuery, ReportsBandAndVersionsAndEnds) {

@@ -21,29 +21,15 @@
 #include "model/settings_image.h"
 #include "sim/content.h"
 #include "sim/radio.h"
+#include "tests/common/temp_dir.h"
 
 namespace relvan::test {
 
 // 2026-12-10 10:00:00.900 UTC: 0.9 s into a wall-clock second.
 inline constexpr int64_t kStartMs = 1796896800900;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "relvan-rw-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  // The folder for the module transfer files, ending in "/".
-  ModuleFilePaths files() const { return ModuleFilePaths{path_ + "/"}; }
-
- private:
-  std::string path_;
-};
+// The folder for the module transfer files of a run, ending in "/".
+inline ModuleFilePaths FilesIn(const TempDir& dir) { return ModuleFilePaths{dir.path() + "/"}; }
 
 // A settings image with some content in every area the device holds: band 4, named
 // digital channels, a zone, a contact, the identity.

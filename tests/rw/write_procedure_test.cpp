@@ -28,7 +28,7 @@ struct WriteRun {
     image.setU8(0x0007, 1);
   }
   void Run(int64_t limitMs = 120000) {
-    write = std::make_unique<WriteProcedure>(image, modules, context, dir.files(), options);
+    write = std::make_unique<WriteProcedure>(image, modules, context, FilesIn(dir), options);
     rig.Start(*write);
     rig.Run(limitMs);
   }

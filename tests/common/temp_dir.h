@@ -9,7 +9,7 @@ namespace relvan::test {
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "relvan-link-XXXXXX").string();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "relvan-test-XXXXXX").string();
     path_ = mkdtemp(tmpl.data());
   }
   ~TempDir() {
