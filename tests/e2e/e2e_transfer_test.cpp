@@ -270,6 +270,39 @@ TEST_F(E2E, PasswordRefusedEndsTheRead) {
   EXPECT_TRUE(App().image == before);
 }
 
+// ---- line trouble the procedures ride out
+
+// Noise, replies in pieces, a lost reply and a corrupted one: each read still ends
+// with the radio's whole configuration (a lost reply is asked for again after the
+// time-out, which the fast clock shortens).
+TEST_F(E2E, ReadRidesOutLineTrouble) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {"noise before every reply", {"--noise", "7"}},
+      {"every reply in pieces", {"--split", "3", "--split-pause", "20"}},
+      {"one reply lost", {"--drop", "7"}},
+      {"one reply with a corrupted check sequence", {"--bad-crc", "8"}},
+  };
+  const std::string file = SampleFile(RichImage());
+  const SettingsImage expected = ReadResult(file);
+  UseFastClock();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"--image", file, "--pace", "0"};
+    args.insert(args.end(), c.faults.begin(), c.faults.end());
+    StartSim(args);
+    msg_->boxes.clear();
+    App().image = SettingsImage();
+    Read();
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("读取中转台写码数据读取成功!")});
+    EXPECT_TRUE(App().image == expected);
+    sim_->Stop();
+    sim_.reset();
+  }
+}
+
 // ---- the failure rows
 
 TEST_F(E2E, NoPortChosen) {
