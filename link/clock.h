@@ -38,16 +38,20 @@ LocalTime UtcTimeOf(int64_t ms);
 class ManualClock : public Clock {
  public:
   explicit ManualClock(int64_t startMs = 0, int64_t utcOffsetMs = 0) : now_(startMs), offset_(utcOffsetMs) {}
-  int64_t NowMs() const override { return now_; }
+  int64_t NowMs() const override { return now_ + wallShift_; }
   int64_t MonotonicMs() const override { return now_; }
-  LocalTime LocalNow() const override { return UtcTimeOf(now_ + offset_); }
+  LocalTime LocalNow() const override { return UtcTimeOf(NowMs() + offset_); }
 
   void Set(int64_t ms) { now_ = ms; }
   void Advance(int64_t ms) { now_ += ms; }
+  // The wall clock is set (by the user, or by a time service) by `ms`; the
+  // monotonic clock runs on undisturbed.
+  void ShiftWall(int64_t ms) { wallShift_ += ms; }
 
  private:
   int64_t now_;
   int64_t offset_;
+  int64_t wallShift_ = 0;
 };
 
 }  // namespace relvan

@@ -257,12 +257,20 @@ void Exchange::OnEndTick(Sender sender) {
 
 void Exchange::CheckTimeout(Sender sender) {
   const SenderTraits tr = TraitsOf(sender);
-  if (clock_.NowSeconds() - sendTime_ < tr.limitSeconds) return;
+  if (SecondsSinceSend() < tr.limitSeconds) return;
   if (retryCount_ > 5) {
     GiveUp(sender);
     return;
   }
   Resend(sender);
+}
+
+int64_t Exchange::SecondsSinceSend() {
+  const int64_t now = clock_.NowSeconds();
+  // A wall clock set back while a request waits would hold its time-out off for as
+  // long as it went back: the wait counts from the moment it was set back instead.
+  if (now < sendTime_) sendTime_ = now;
+  return now - sendTime_;
 }
 
 void Exchange::GiveUp(Sender sender) {
@@ -324,7 +332,7 @@ void Exchange::PollCompressAnswer(int polls, std::function<void()> then) {
   }
   // Nothing yet: the answer is not awaited beyond the first poll unless the
   // request is already 5 s old.
-  if (clock_.NowSeconds() - sendTime_ < 5) {
+  if (SecondsSinceSend() < 5) {
     if (then) then();
     return;
   }

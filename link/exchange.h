@@ -163,6 +163,8 @@ class Exchange {
   void OnReplyTick(Sender sender);
   void OnEndTick(Sender sender);
   void CheckTimeout(Sender sender);
+  // Whole wall-clock seconds since the last send.
+  int64_t SecondsSinceSend();
   void GiveUp(Sender sender);
   void PollCompressAnswer(int polls, std::function<void()> then);
   Bytes Poll(size_t max);

@@ -159,6 +159,19 @@ TEST(Exchange, TimeoutsCountWholeSecondsOfTheWallClock) {
   }
 }
 
+TEST(Exchange, WallClockSetBackDoesNotHoldOffTheTimeout) {
+  // A silent device: the request is resent within its limit of the moment the wall
+  // clock was set back by an hour, not an hour later.
+  Harness h;
+  ScriptProcedure p = SendsOneReadRequest();
+  h.Start(p);
+  h.Run(1000);
+  ASSERT_EQ(h.Sent().size(), 1u);
+  h.clock.ShiftWall(-3600 * 1000);
+  h.Run(6000);
+  EXPECT_EQ(h.Sent().size(), 2u);
+}
+
 TEST(Exchange, EndCommandsUseTheAttemptsLeftOver) {
   struct Case {
     int retryLeft;
