@@ -7,6 +7,7 @@
 
 #include "model/bytes.h"
 #include "model/conv_image_fields.h"
+#include "model/digital_channels.h"
 #include "model/encodings.h"
 #include "model/lang.h"
 #include "model/text_codec.h"
@@ -458,12 +459,6 @@ void ContactsToModule(const SettingsImage& im, uint8_t* m6, Bounder& bound) {
   }
 }
 
-uint32_t CountLeadingZones(const SettingsImage& im) {
-  uint32_t n = 0;
-  while (n < img::kZoneCapacity && im.u8(img::kZones + img::kZoneStride * n) != 0) ++n;
-  return n;
-}
-
 }  // namespace
 
 uint8_t KeyboardLockCode(int32_t w) {
@@ -486,7 +481,7 @@ uint8_t ScreenSaverCode(uint32_t ms) {
 
 void CountListsFromImage(const SettingsImage& image, ConversionContext& ctx) {
   ctx.digitalChannelCount = CountLeadingDigital(image);
-  ctx.zoneCount = CountLeadingZones(image);
+  ctx.zoneCount = digital::CountLeadingZones(image);
 }
 
 ConversionReport ModulesToImage(const ModuleSet& modules, SettingsImage& image, ConversionContext& ctx,

@@ -36,7 +36,7 @@ struct ConversionContext {
 };
 
 // digitalChannelCount and zoneCount := the number of leading records whose name
-// field is not empty (what the main view's lists hold after a load or a read).
+// reads as non-empty text (what the main view's lists hold after a load or a read).
 void CountListsFromImage(const SettingsImage& image, ConversionContext& ctx);
 
 // A count beyond the capacity of the table it fills, and the number actually used.

@@ -251,7 +251,8 @@ class AnalogChannelRecord {
   uint32_t base_;
 };
 
-// Number of leading records whose name field is non-empty.
+// Number of leading records whose name reads as non-empty text (SettingsImage::text),
+// as the main view's tree lists them.
 uint32_t CountLeadingDigital(const SettingsImage& im);
 uint32_t CountLeadingAnalog(const SettingsImage& im);
 

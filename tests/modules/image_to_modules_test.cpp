@@ -364,15 +364,33 @@ TEST(ImageToModules, CountsBeyondTheTablesAreBounded) {
   EXPECT_EQ(report.bounded[3].table, "group contacts");
 }
 
+// The counts stop where the main view's tree stops: at the first name that reads as
+// empty text, so a file sends the same channels from the window and the command line.
 TEST(ImageToModules, CountListsFromImageCountsLeadingNames) {
-  SettingsImage im;
-  for (uint32_t i : {0u, 1u, 2u, 4u}) im.setU8(0x40 + 60 * i, 'd');
-  im.setU8(0xf83c, 'z');
-  im.setU8(0xf83c + 434 * 2, 'z');
-  ConversionContext ctx;
-  CountListsFromImage(im, ctx);
-  EXPECT_EQ(ctx.digitalChannelCount, 3u);
-  EXPECT_EQ(ctx.zoneCount, 1u);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> name;  // of digital channel 2 and zone 1
+    uint32_t digital, zones;
+  } cases[] = {
+      {"letter", {'d'}, 4, 3},
+      {"GBK character", {0xD6, 0xD0}, 4, 3},
+      {"zero byte", {0x00, 'd'}, 2, 1},
+      {"blanks", {' ', ' '}, 2, 1},
+      {"undecodable byte", {0xFF}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsImage im;
+    for (uint32_t i : {0u, 1u, 3u}) im.setU8(0x40 + 60 * i, 'd');
+    for (uint32_t z : {0u, 2u}) im.setU8(0xf83c + 434 * z, 'z');
+    std::copy(c.name.begin(), c.name.end(), im.at(0x40 + 60 * 2));
+    std::copy(c.name.begin(), c.name.end(), im.at(0xf83c + 434 * 1));
+    ConversionContext ctx;
+    CountListsFromImage(im, ctx);
+    EXPECT_EQ(ctx.digitalChannelCount, c.digital);
+    EXPECT_EQ(ctx.zoneCount, c.zones);
+    EXPECT_EQ(CountLeadingDigital(im), c.digital);
+  }
 }
 
 // Modules from an image, read back into an image and converted again, come out the same.
