@@ -172,25 +172,23 @@ int Run(const std::vector<std::string>& args, Context& ctx) {
   if (!parsed.ok()) return s.UsageError(ArgErrorText(parsed.error, s.lang));
   if (o.codePage && !SetCodePage(*o.codePage)) return s.UsageError(UnknownCodePageText(*o.codePage, s.lang));
 
+  int status = kExitUsage;  // stays: the parser names a command or an error
   switch (o.command) {
-    case Command::Dump:
-      return Dump(s);
-    case Command::Diff:
-      return Diff(s);
-    case Command::Modules:
-      return Modules(s);
-    case Command::Image:
-      return Image(s);
-    case Command::Read:
-      return ReadCommand(DeviceRun{ctx, o, s.lang});
-    case Command::Write:
-      return WriteCommand(DeviceRun{ctx, o, s.lang});
-    case Command::Info:
-      return InfoCommand(DeviceRun{ctx, o, s.lang});
-    case Command::None:
-      break;
+    case Command::Dump: status = Dump(s); break;
+    case Command::Diff: status = Diff(s); break;
+    case Command::Modules: status = Modules(s); break;
+    case Command::Image: status = Image(s); break;
+    case Command::Read: status = ReadCommand(DeviceRun{ctx, o, s.lang}); break;
+    case Command::Write: status = WriteCommand(DeviceRun{ctx, o, s.lang}); break;
+    case Command::Info: status = InfoCommand(DeviceRun{ctx, o, s.lang}); break;
+    case Command::None: break;
   }
-  return kExitUsage;  // not reached: the parser names a command or an error
+  // A dump sent to a full disk or a closed pipe is not a success.
+  if (status == kExitOk && !ctx.out.flush()) {
+    ctx.err << "relvan-cli: standard output: " << FileErrorMessage(FileError::Write, s.lang).text << "\n";
+    return kExitFailure;
+  }
+  return status;
 }
 
 }  // namespace relvan::cli

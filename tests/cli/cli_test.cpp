@@ -163,6 +163,26 @@ TEST_F(CliTest, FileFailuresExitWithOneAndTheFileMessage) {
   }
 }
 
+// Output that does not reach its destination (a full disk, a closed pipe) fails the run.
+TEST_F(CliTest, OutputThatCannotBeWrittenExitsWithOne) {
+  struct FullDisk : std::streambuf {
+    int_type overflow(int_type) override { return traits_type::eof(); }
+  };
+  const std::string a = Write("a.bin", *Template());
+  const std::string b = Write("b.bin", *Edited());
+  const std::vector<std::vector<std::string>> cases{
+      {"dump", a, "--lang", "1"}, {"dump", a, "--json", "--lang", "1"}, {"diff", a, b, "--lang", "1"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0]);
+    FullDisk full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    Context ctx{out, err, (dir_ / "exe").string() + "/", false, {}};
+    EXPECT_EQ(relvan::cli::Run(args, ctx), kExitFailure);
+    EXPECT_EQ(err.str(), "relvan-cli: standard output: Error writing file contents!\n");
+  }
+}
+
 TEST_F(CliTest, LanguageComesFromTheIniUnlessGiven) {
   const std::string missing = Path("missing.bin");
   // Next to the executable: names compare without case, values are trimmed.
