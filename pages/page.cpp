@@ -22,7 +22,9 @@ void PageList::showPopup() {
 namespace {
 
 // Eats Enter, Escape and Tab; follows new children so that controls made later are
-// covered too.
+// covered too. Windows owned by a covered widget (message boxes, file dialogs) keep
+// their keys: Enter confirms and Escape cancels there. A dialog that wants the rule
+// covers itself.
 class KeySwallower : public QObject {
  public:
   static KeySwallower* instance() {
@@ -32,14 +34,16 @@ class KeySwallower : public QObject {
   void Cover(QObject* o) {
     o->installEventFilter(this);
     for (QObject* c : o->children())
-      if (c->isWidgetType()) Cover(c);
+      if (IsInnerWidget(c)) Cover(c);
   }
 
  protected:
+  static bool IsInnerWidget(QObject* o) { return o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow(); }
+
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() == QEvent::ChildAdded) {
       QObject* child = static_cast<QChildEvent*>(e)->child();
-      if (child->isWidgetType()) Cover(child);
+      if (IsInnerWidget(child)) Cover(child);
       return false;
     }
     // An open drop-down list keeps its own keys: Enter picks, Escape closes.

@@ -10,6 +10,7 @@
 
 #include "app/messenger.h"
 #include "link/link_texts.h"
+#include "pages/page.h"
 
 namespace relvan {
 namespace {
@@ -48,6 +49,8 @@ CDlgComPort::CDlgComPort(std::string_view lang, QWidget* parent) : QDialog(paren
 
   connect(ok_, &QPushButton::clicked, this, &CDlgComPort::OnOk);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  // Like the pages, the dialog closes only by its buttons.
+  SwallowEnterEscapeTab(this);
   SetPorts(SystemPortNames());
 }
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "model/image_file.h"
 #include "pages/screen01.h"
 #include "tests/gui/gui_fixture.h"
+#include "view/dlg_com_port.h"
 #include "view/ids.h"
 
 namespace relvan::test {
@@ -360,6 +362,33 @@ TEST_F(ViewTest, EnterEscapeAndTabDoNothingInTheView) {
   view.tree()->setFocus();
   QTest::keyClick(view.tree(), Qt::Key_Tab);
   EXPECT_TRUE(view.tree()->hasFocus());
+}
+
+TEST_F(ViewTest, MessageBoxesAndDialogsOwnedByTheViewKeepEnterAndEscape) {
+  CMainDlg view(nullptr, [](PageId id, PageHost* host, QWidget* parent) -> CPage* {
+    return id == PageId::Screen01 ? new NumberPage(host, parent) : nullptr;
+  });
+  CPage* page = view.Page(PageId::Screen01);
+  struct Case {
+    QWidget* owner;
+    Qt::Key key;
+  };
+  for (const Case& c : {Case{&view, Qt::Key_Return}, Case{page, Qt::Key_Enter}, Case{page, Qt::Key_Escape}}) {
+    QMessageBox box(QMessageBox::Question, "Relvan", "?", QMessageBox::Yes | QMessageBox::No, c.owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    box.show();
+    QTest::keyClick(box.defaultButton(), c.key);
+    EXPECT_FALSE(box.isVisible()) << c.key;
+    EXPECT_EQ(box.clickedButton(), box.button(c.key == Qt::Key_Escape ? QMessageBox::No : QMessageBox::Yes));
+  }
+  // The port dialog closes by its buttons only, like the pages.
+  CDlgComPort port("0", &view);
+  port.show();
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    QTest::keyClick(port.findChild<QPushButton*>(QString::number(CDlgComPort::kOkId)), key);
+    EXPECT_TRUE(port.isVisible()) << key;
+  }
 }
 
 TEST_F(ViewTest, ArrangeControlsPlacesEverythingByTheFormulas) {
