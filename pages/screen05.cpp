@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
 #include "app/messenger.h"
@@ -108,7 +109,9 @@ void CDlgScreen05::SetColumns() {
   for (int c = 0; c < kColumnCount; ++c) {
     const int width = english ? kColumns[c].enWidth : kColumns[c].zhWidth;
     table_->setColumnHidden(c, width == 0);
-    if (width > 0) table_->setColumnWidth(c, width);
+    // The widths suit the narrow font of the original dialog; a wider font would cut
+    // the header text ("Contact Person Type"), so a column is never narrower than it.
+    if (width > 0) table_->setColumnWidth(c, std::max(width, table_->horizontalHeader()->sectionSizeHint(c)));
   }
 }
 

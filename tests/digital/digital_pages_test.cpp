@@ -167,6 +167,23 @@ TEST_F(DigitalPageTest, ListShowsEveryChannelWithItsColumns) {
   EXPECT_EQ(qobject_cast<QPushButton*>(List()->Control(kClear))->text(), "Clear");
 }
 
+TEST_F(DigitalPageTest, NoColumnHeaderIsCutOffInEitherLanguage) {
+  Channels(1);
+  Open();
+  for (const char* code : {"1", "0"}) {
+    App().languageCode = code;
+    view_->OnLanguageChanged();
+    QHeaderView* header = Table()->horizontalHeader();
+    for (int c = 0; c < Table()->columnCount(); ++c) {
+      if (Table()->isColumnHidden(c)) continue;
+      const QString text = Table()->horizontalHeaderItem(c)->text();
+      EXPECT_GE(Table()->columnWidth(c), header->fontMetrics().horizontalAdvance(text)) << code << " " << c;
+    }
+  }
+  // Where the given width is enough it is kept.
+  EXPECT_EQ(Table()->columnWidth(0), 60);
+}
+
 TEST_F(DigitalPageTest, ChoosingARowLoadsItAndStoresTheRowBefore) {
   Channels(3);
   Rec(2).set(dch::kColorCode, 99);  // names no choice: the first is shown
