@@ -30,6 +30,8 @@ CDlgComPort::CDlgComPort(std::string_view lang, QWidget* parent) : QDialog(paren
   list_->setEditable(true);
   list_->setInsertPolicy(QComboBox::NoInsert);
   list_->setMinimumContentsLength(16);
+  // Long entries ("Virtual radio (/path)", /dev/serial/by-id/...) are shown whole.
+  list_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   ok_ = new QPushButton(Q(linktext::DialogOk(lang_)), this);
   ok_->setObjectName(QString::number(kOkId));
   ok_->setDefault(true);
@@ -66,6 +68,10 @@ void CDlgComPort::SetPorts(QStringList ports) {
   list_->clear();
   list_->addItems(ports);
   AddVirtualRadio();
+  // The combo sizes itself to its longest entry, but its edit field is narrower than
+  // that by the line edit's own margins: give it two characters more.
+  list_->setMinimumWidth(0);
+  list_->setMinimumWidth(list_->sizeHint().width() + 2 * list_->fontMetrics().averageCharWidth());
   list_->setCurrentIndex(-1);
   list_->clearEditText();
 }

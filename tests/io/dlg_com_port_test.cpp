@@ -31,6 +31,17 @@ TEST(DlgComPort, ListsSortedAsTextWithNothingChosen) {
   EXPECT_TRUE(list->currentText().isEmpty());
 }
 
+TEST(DlgComPort, ALongEntryIsShownWhole) {
+  const QString longest = "/dev/serial/by-id/usb-Relvan_Programming_Cable_0123456789-if00-port0";
+  CDlgComPort dlg("0");
+  dlg.SetPorts({"COM1", longest});
+  dlg.show();
+  auto* list = Control<QComboBox>(dlg, CDlgComPort::kListId);
+  list->setCurrentIndex(1);
+  // The line edit keeps a margin of 2 pixels on each side of its text.
+  EXPECT_GE(list->lineEdit()->width(), list->lineEdit()->fontMetrics().horizontalAdvance(longest) + 4);
+}
+
 TEST(DlgComPort, TextsInBothLanguages) {
   struct Case {
     const char* lang;
