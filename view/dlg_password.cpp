@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/messenger.h"
+#include "pages/page.h"
 
 namespace relvan {
 
@@ -33,6 +34,8 @@ CDlgPassword::CDlgPassword(QWidget* parent) : QDialog(parent) {
   grid->addWidget(label_, 0, 0);
   grid->addWidget(edit_, 0, 1);
   grid->addWidget(ok_, 1, 1, Qt::AlignRight);
+  // Tab does not leave the field either, as on the pages.
+  SwallowEnterEscapeTab(this);
   edit_->setFocus();
 }
 

@@ -18,6 +18,7 @@
 #include "pages/screen01.h"
 #include "tests/gui/gui_fixture.h"
 #include "view/dlg_com_port.h"
+#include "view/dlg_password.h"
 #include "view/ids.h"
 
 namespace relvan::test {
@@ -382,13 +383,20 @@ TEST_F(ViewTest, MessageBoxesAndDialogsOwnedByTheViewKeepEnterAndEscape) {
     EXPECT_FALSE(box.isVisible()) << c.key;
     EXPECT_EQ(box.clickedButton(), box.button(c.key == Qt::Key_Escape ? QMessageBox::No : QMessageBox::Yes));
   }
-  // The port dialog closes by its buttons only, like the pages.
+  // The port and password dialogs close by their buttons only, and Tab stays, as on the pages.
   CDlgComPort port("0", &view);
   port.show();
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
     QTest::keyClick(port.findChild<QPushButton*>(QString::number(CDlgComPort::kOkId)), key);
     EXPECT_TRUE(port.isVisible()) << key;
   }
+  CDlgPassword password(&view);
+  password.show();
+  QApplication::setActiveWindow(&password);
+  auto* edit = password.findChild<QLineEdit*>(QString::number(dlg_password::kEdit));
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_TRUE(edit->hasFocus());
 }
 
 TEST_F(ViewTest, ArrangeControlsPlacesEverythingByTheFormulas) {
