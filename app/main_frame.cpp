@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include "app/qt_translation.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -314,6 +316,7 @@ void CMainFrame::ToggleLanguage() {
   view_->EnableLanguageButtons();
   WriteProfileText(QStringLiteral("ProductInfo"), QStringLiteral("LanguageType"),
                    QString::fromStdString(App().languageCode));
+  InstallQtTranslation(App().languageCode);
   SelectMenuForLanguage();
   SetFrameTitle();
   view_->OnLanguageChanged();

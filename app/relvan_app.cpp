@@ -1,5 +1,7 @@
 #include "app/relvan_app.h"
 
+#include "app/qt_translation.h"
+
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTimer>
@@ -33,6 +35,7 @@ bool CRelvanApp::InitInstance(const StartOptions& options) {
   if (!app.exeFolder.endsWith('/')) app.exeFolder += '/';
   app.iniPath = ChooseIniPath(app.exeFolder);
   LoadStartupSettings();
+  InstallQtTranslation(app.languageCode);
 
   frame_ = std::make_unique<CMainFrame>();
   restoreLayout_ = options.restoreLayout;

@@ -1,5 +1,6 @@
 // The main frame: title, menus, toolbar, status bar, language toggle.
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include "app/main_frame.h"
 #include "app/profile.h"
+#include "app/qt_translation.h"
 #include "pages/screen01.h"
 #include "tests/gui/gui_fixture.h"
 #include "view/ids.h"
@@ -169,6 +171,20 @@ TEST_F(FrameTest, ToggleSwitchesEverythingAndWritesTheFileEachTime) {
     if (size.isValid()) EXPECT_EQ(s, size);
     size = s;
   }
+}
+
+TEST_F(FrameTest, QtsOwnButtonsFollowTheLanguage) {
+  // The Yes and No of a question and the file dialogs' texts come from Qt's translations.
+  auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+  StartWith("[ProductInfo]\nLanguageType=0\nWriteLog=0\n");
+  ASSERT_TRUE(InstallQtTranslation(App().languageCode));
+  EXPECT_TRUE(yes().contains(QStringLiteral("是"))) << yes().toStdString();
+  CMainFrame frame;
+  frame.ToggleLanguage();
+  EXPECT_EQ(yes(), "&Yes");
+  frame.ToggleLanguage();
+  EXPECT_TRUE(yes().contains(QStringLiteral("是")));
+  InstallQtTranslation("1");
 }
 
 TEST_F(FrameTest, NewRunsTheInitialUpdateWithoutClearingTheImage) {
