@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "model/defaults.h"
 #include "model/image_file.h"
 #include "model/image_layout.h"
+#include "model/zones.h"
 #include "sim/runner.h"
 
 namespace relvan::cli {
@@ -251,6 +253,45 @@ TEST_F(CliE2e, WriteSendsTheModulesThatModulesWrites) {
                   Path("back/slot" + std::to_string(slot) + ".bin"));
   ASSERT_EQ(Cli({"image", Path("back"), Path("back.bin"), "--band", "4"}).status, 0);
   EXPECT_EQ(Cli({"diff", file, Path("back.bin")}).out, "");
+}
+
+// A zone travels as the file holds it: name, count and every member, also one that
+// names no channel of the file (an analog channel, which never travels to the radio).
+TEST_F(CliE2e, WriteSendsTheZonesUnchanged) {
+  auto im = Sample();
+  DigitalChannelRecord(*im, 1).setName("中继2");
+  using zones::Member;
+  const std::vector<Member> first{{1, 1}, {0, 12}, {1, 0}, {1, 7}};
+  ASSERT_TRUE(zones::SetZoneName(*im, 0, "区域1"));
+  ASSERT_TRUE(zones::WriteMembers(*im, zones::MemberTarget::Zone(0), first));
+  std::vector<Member> sixteen;
+  for (uint16_t i = 0; i < 16; ++i) sixteen.push_back({uint16_t(i % 2), i});
+  ASSERT_TRUE(zones::SetZoneName(*im, 1, "Zone B"));
+  ASSERT_TRUE(zones::WriteMembers(*im, zones::MemberTarget::Zone(1), sixteen));
+  const std::string file = WriteImage("zones.bin", *im);
+
+  const std::string saved = Path("radio");
+  fs::create_directories(saved);
+  std::string error;
+  auto radio = sim::SimProcess::Spawn({"--pace", "0", "--save", saved}, &error);
+  ASSERT_TRUE(radio) << error;
+  const Result r = Cli({"write", "--port", radio->path(), "-i", file, "--no-wait"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  radio->Stop();
+
+  auto got = std::make_unique<SettingsImage>();
+  ASSERT_EQ(ReadImageFile(saved + "/settings.bin", *got), FileError::None);
+  EXPECT_EQ(zones::CountZones(*got), 2u);
+  EXPECT_EQ(zones::ZoneName(*got, 0), "区域1");
+  EXPECT_EQ(zones::ReadMembers(*got, zones::MemberTarget::Zone(0)), first);
+  EXPECT_EQ(zones::ZoneName(*got, 1), "Zone B");
+  EXPECT_EQ(zones::ReadMembers(*got, zones::MemberTarget::Zone(1)), sixteen);
+  // The radio keeps 16 entries per zone: those match the file byte for byte.
+  for (int z : {0, 1}) {
+    const uint32_t base = zones::ZoneOffset(uint32_t(z));
+    EXPECT_EQ(0, std::memcmp(got->at(base), im->at(base), 34 + 16 * 4)) << "zone " << z;
+  }
+  EXPECT_EQ(zones::ZoneName(*got, 2), "");
 }
 
 // Two relvan-sim programs this time, not radios in this process.
