@@ -25,18 +25,19 @@ struct CommandSpec {
   std::string_view name;
   Command command;
   size_t operands;
-  std::array<std::string_view, 2> operandNames;
+  std::array<std::string_view, 3> operandNames;
   unsigned options;
 };
 
-constexpr std::array<CommandSpec, 7> kCommands{{
+constexpr std::array<CommandSpec, 8> kCommands{{
     {"read", Command::Read, 0, {}, kPort | kOutput},
     {"write", Command::Write, 0, {}, kPort | kInput | kNoWait},
     {"info", Command::Info, 0, {}, kPort},
-    {"dump", Command::Dump, 1, {"FILE.bin", ""}, kJson | kAll | kSection},
+    {"dump", Command::Dump, 1, {"FILE.bin"}, kJson | kAll | kSection},
     {"diff", Command::Diff, 2, {"A.bin", "B.bin"}, kJson},
     {"modules", Command::Modules, 2, {"FILE.bin", "DIR"}, 0},
     {"image", Command::Image, 2, {"DIR", "FILE.bin"}, kBand},
+    {"contacts", Command::Contacts, 3, {"export|import", "FILE.bin", "CSV"}, 0},
 }};
 
 struct OptionSpec {
@@ -191,6 +192,9 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       else if (cmd->command != Command::Write && o.ports.size() > 1)
         fail(K::OnePortOnly, "--port", cname);
     }
+    if (cmd->command == Command::Contacts && !o.operands.empty() && o.operands[0] != "export" &&
+        o.operands[0] != "import")
+      fail(K::BadAction, o.operands[0], cname);
     if ((cmd->options & kOutput) && o.output.empty()) fail(K::MissingOption, "-o FILE.bin", cname);
     if ((cmd->options & kInput) && o.input.empty()) fail(K::MissingOption, "-i FILE.bin", cname);
   }

@@ -8,7 +8,7 @@
 
 namespace relvan::cli {
 
-enum class Command { None, Read, Write, Info, Dump, Diff, Modules, Image };
+enum class Command { None, Read, Write, Info, Dump, Diff, Modules, Image, Contacts };
 
 struct Options {
   Command command = Command::None;
@@ -47,6 +47,7 @@ struct ArgError {
     DuplicatePort,
     BadLang,
     BadBand,
+    BadAction,
   } kind = Kind::None;
   std::string subject;  // the option, operand or command concerned
   std::string detail;   // the command name, or what is missing

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
 #include <utility>
 #include <ostream>
 
@@ -12,6 +15,7 @@
 #include "cli/messages.h"
 #include "cli/profile.h"
 #include "cli/render.h"
+#include "model/contacts.h"
 #include "model/conversions.h"
 #include "model/image_file.h"
 #include "model/image_layout.h"
@@ -117,6 +121,46 @@ int Image(const Session& s) {
   return kExitOk;
 }
 
+// "-" stands for standard input and standard output.
+int ContactsCommand(const Session& s) {
+  const std::string& action = s.opt.operands[0];
+  const std::string& file = s.opt.operands[1];
+  const std::string& csvPath = s.opt.operands[2];
+  auto im = std::make_unique<SettingsImage>();
+  int status = kExitOk;
+  if (!s.Load(file, *im, status)) return status;
+  if (action == "export") {
+    const std::string text = contacts::ExportCsv(*im);
+    if (csvPath == "-") {
+      s.ctx.out << text;
+      return kExitOk;
+    }
+    if (const FileError e = WriteFileAtomically(csvPath, text.data(), text.size()); e != FileError::None)
+      return s.FileFailed(csvPath, e);
+    return kExitOk;
+  }
+  std::string text;
+  if (csvPath == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream in(csvPath, std::ios::binary);
+    if (!in) return s.FileFailed(csvPath, FileError::Open);
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) return s.FileFailed(csvPath, FileError::Read);
+    text = buf.str();
+  }
+  const contacts::ImportResult r = contacts::ImportCsv(*im, text, s.lang);
+  if (!r.ok()) {
+    // Every refused line is named; the settings file stays as it was.
+    for (const contacts::ImportIssue& issue : r.issues)
+      s.ctx.err << "relvan-cli: " << csvPath << ": " << contacts::IssueText(issue, s.lang == "0") << "\n";
+    return kExitFailure;
+  }
+  if (const FileError e = WriteImageFile(file, *im); e != FileError::None) return s.FileFailed(file, e);
+  return kExitOk;
+}
+
 }  // namespace
 
 ConversionContext ContextForFile(const SettingsImage& image) {
@@ -178,6 +222,7 @@ int Run(const std::vector<std::string>& args, Context& ctx) {
     case Command::Diff: status = Diff(s); break;
     case Command::Modules: status = Modules(s); break;
     case Command::Image: status = Image(s); break;
+    case Command::Contacts: status = ContactsCommand(s); break;
     case Command::Read: status = ReadCommand(DeviceRun{ctx, o, s.lang}); break;
     case Command::Write: status = WriteCommand(DeviceRun{ctx, o, s.lang}); break;
     case Command::Info: status = InfoCommand(DeviceRun{ctx, o, s.lang}); break;

@@ -51,6 +51,8 @@ std::string ArgErrorText(const ArgError& e, std::string_view lang) {
       return c("--lang 只能是 0、1 或 2, 而不是 %s", "--lang must be 0, 1 or 2, not %s");
     case K::BadBand:
       return c("--band 只能是 0、2 或 4, 而不是 %s", "--band must be 0, 2 or 4, not %s");
+    case K::BadAction:
+      return c("未知的操作: %s (命令 %s 只接受 export 或 import)", "unknown action: %s (%s takes export or import)");
   }
   return {};
 }

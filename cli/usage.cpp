@@ -15,6 +15,7 @@ SYNOPSIS
     relvan-cli diff    A.bin B.bin [--json] [COMMON]
     relvan-cli modules FILE.bin DIR [COMMON]
     relvan-cli image   DIR FILE.bin [--band 0|2|4] [COMMON]
+    relvan-cli contacts export|import FILE.bin CSV [COMMON]
     relvan-cli --help | --version
 
     COMMON is any of: --lang 0|1|2  --password TEXT  --log  --ini PATH  --code-page NAME
@@ -69,6 +70,22 @@ COMMANDS
         would, and saves the settings file. A missing slot file counts as zeros; a
         slot file shorter than its module is an error. The modules do not carry the
         band: --band sets it (default 0).
+
+    contacts export FILE.bin CSV
+    contacts import FILE.bin CSV
+        Exports the contact tables of the settings file to CSV, or replaces them with
+        the contacts of a CSV file. CSV "-" is standard output or input. The file is
+        UTF-8 with the header row "kind,name,number" (columns in any order, further
+        columns ignored) and one row per contact: kind "group" or "private", the name
+        (at most 16 bytes in the code page, unique within its kind) and the number (up
+        to 10 digits, may be empty). The all-call entry is not listed; it stays row 0 of
+        the group contacts. Fields holding commas, quotes or line breaks are quoted
+        with double quotes; a byte order mark is accepted. Import takes at most 511
+        group and 500 private contacts. It changes nothing when any line is refused,
+        and names every refused line on standard error ("CSV: line N: reason").
+        Channels and receive group members keep the contacts whose names remain; the
+        others call the all-call entry or leave their groups. Group contacts get the
+        type text of the language (--lang).
 
 OPTIONS
     --port PORT        serial port: a device path (/dev/ttyUSB0, a pseudo-terminal)
@@ -143,6 +160,8 @@ EXAMPLES
     relvan-cli dump radio1.bin --section digital_channels --section zones
     relvan-cli diff fleet.bin radio1.bin --json
     relvan-cli modules fleet.bin modules/ && relvan-cli image modules/ again.bin
+    relvan-cli contacts export fleet.bin contacts.csv
+    relvan-cli contacts import fleet.bin contacts.csv
 )";
 
 }  // namespace

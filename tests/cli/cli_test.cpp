@@ -12,6 +12,7 @@
 
 #include "cli/cli.h"
 #include "json_read.h"
+#include "model/contacts.h"
 #include "model/defaults.h"
 #include "model/image_file.h"
 #include "model/settings_image.h"
@@ -111,6 +112,10 @@ TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
       {{"info", "--port", "p", "--json"}, "option --json does not apply to info"},
       {{"write", "--port", "a"}, "missing -i FILE.bin (for write)"},
       {{"write", "--port", "a", "--port=a", "-i", "x.bin"}, "port given twice: a"},
+      {{"contacts", "export", "a.bin"}, "missing operand CSV (for contacts)"},
+      {{"contacts"}, "missing operand export|import (for contacts)"},
+      {{"contacts", "merge", "a.bin", "c.csv"}, "unknown action: merge (contacts takes export or import)"},
+      {{"contacts", "export", "a.bin", "c.csv", "--json"}, "option --json does not apply to contacts"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -361,6 +366,48 @@ TEST_F(CliTest, ModulesAndImageRoundTrip) {
             "0x07864 analog_channels[0].tx_frequency: 462.55000 -> 0.00000\n"
             "0x07876 analog_channels[0].rx_tone: \"67.0Hz\" -> 0x0000\n"
             "0x07878 analog_channels[0].tx_tone: \"D023N\" -> 0x0000\n");
+}
+
+TEST_F(CliTest, ContactsExportThenImportIntoAnotherFile) {
+  auto im = Template();
+  contacts::WriteAllCallRecord(*im, "0");
+  contacts::Add(*im, contacts::Table::Group, "0");
+  contacts::WriteRow(*im, contacts::Table::Private, 0, "", "李, \"四\"", "2001");
+  im->setU32(img::kPrivateContactCount, 1);
+  const std::string file = Write("src.bin", *im);
+  const std::string csvFile = Path("c.csv");
+  ASSERT_EQ(Cli({"contacts", "export", file, csvFile}).status, kExitOk);
+  const std::string expected = "kind,name,number\r\ngroup,组呼001,1001\r\nprivate,\"李, \"\"四\"\"\",2001\r\n";
+  std::ifstream in(csvFile, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), expected);
+  EXPECT_EQ(Cli({"contacts", "export", file, "-"}).out, expected);
+
+  // Into a template that has no contacts: the same tables, all-call row included.
+  const std::string target = Write("dst.bin", *Template());
+  const Result r = Cli({"contacts", "import", target, csvFile, "--lang", "0"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(Cli({"diff", file, target}).out, "");
+}
+
+TEST_F(CliTest, ContactsImportWithARefusedLineNamesEveryLineAndKeepsTheFile) {
+  const std::string file = Write("f.bin", *Template());
+  std::ifstream before(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+  const std::string csvFile = Path("bad.csv");
+  WriteText(csvFile, "kind,name,number\ngroup,A,1\ngroup,B,12a\nprivate,C,2\ngroup,A,3\n");
+  Result r = Cli({"contacts", "import", file, csvFile, "--lang", "1"});
+  EXPECT_EQ(r.status, kExitFailure);
+  EXPECT_EQ(r.err, "relvan-cli: " + csvFile + ": line 3: number \"12a\" is not valid: digits only, at most 10\n" +
+                       "relvan-cli: " + csvFile + ": line 5: name \"A\" is already used on line 2\n");
+  r = Cli({"contacts", "import", file, csvFile, "--lang", "0"});
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "relvan-cli: " + csvFile + ": 第 3 行: 号码 \"12a\" 无效: 只能输入数字, 且最多 10 位");
+  std::ifstream after(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes);
+
+  r = Cli({"contacts", "import", file, Path("missing.csv"), "--lang", "1"});
+  EXPECT_EQ(r.status, kExitFailure);
+  EXPECT_EQ(r.err, "relvan-cli: " + Path("missing.csv") + ": Failed to read file!\n");
 }
 
 TEST_F(CliTest, ImageTakesMissingSlotsAsZerosAndRefusesShortOnes) {
