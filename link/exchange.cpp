@@ -239,7 +239,12 @@ void Exchange::OnReplyTick(Sender sender) {
     Show(MessageBox{text, "", Icon::None});
     return;
   }
-  if (!assembler_.Add(chunk)) return;
+  if (!assembler_.Add(chunk)) {
+    // Bytes that do not complete a reply are no answer: a peer that keeps talking
+    // without ever ending a frame times out like a silent one.
+    CheckTimeout(sender);
+    return;
+  }
   StopTimer(tr.timerId);
   const Bytes frame(assembler_.frame().begin(), assembler_.frame().end());
   if (procedure_) procedure_->OnReply(*this, sender, frame);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "link/link_texts.h"
 #include "link_harness.h"
+#include "tests/common/temp_dir.h"
 
 namespace relvan {
 namespace {
@@ -137,6 +141,58 @@ TEST(Exchange, SixUnansweredSendsThenTimeoutMessageAndClosedPort) {
     EXPECT_GT(close, msg);  // the port closes once the message was seen
     EXPECT_EQ(h.Statuses().back(), lang == "1" ? "Port is off already!" : "端口已关闭!");
     EXPECT_EQ(h.ex.outcome(), Outcome::Failed);
+  }
+}
+
+TEST(Exchange, BytesThatNeverCompleteAFrameCountAsNoAnswer) {
+  // A peer that keeps talking without ever ending a reply: the request times out,
+  // is resent and given up exactly as with a silent peer, and what came is logged.
+  struct Case {
+    const char* what;
+    Bytes every50ms;
+  } cases[] = {
+      {"noise without a frame start", Bytes{0x55, 0x00, 0x41}},
+      {"a frame that is begun and never closed", Bytes{0x7E, 0xFF, 0x02, 0x44}},
+  };
+  for (const Case& c : cases) {
+    for (Sender sender : {Sender::ReadData, Sender::WriteData}) {
+      SCOPED_TRACE(std::string(c.what) + " / " + std::string(SenderName(sender)));
+      test::TempDir logRoot;
+      Harness h("1", logRoot.path());
+      ScriptProcedure p;
+      p.start = [&](Exchange& ex) {
+        ex.setPacketInfo({0, 5, 8});
+        ex.setRetryCount(1);
+        ex.Send(sender, DrRequest());
+      };
+      h.Start(p);
+      for (int i = 0; i < 1400 && !h.ex.finished(); ++i) {
+        h.Feed(c.every50ms);
+        h.Run(50, 50);
+      }
+      ASSERT_TRUE(h.ex.finished());
+      EXPECT_TRUE(p.replies.empty());
+      // Six sends of the request; a write then tells the device it is over (DS).
+      std::vector<Bytes> sent = h.Sent();
+      if (sender == Sender::WriteData) {
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), BuildEndOfWrite());
+        sent.pop_back();
+      }
+      EXPECT_EQ(sent, std::vector<Bytes>(6, DrRequest()));
+      EXPECT_EQ(h.Messages(), std::vector<std::string>{"Com port reading timeout!"});
+      EXPECT_GE(h.IndexOf<act::ClosePort>(), 0);
+      // The diagnostic log still holds what the peer sent.
+      const std::string label = sender == Sender::ReadData ? "HandleADReadData" : "HandleADWriteData";
+      bool logged = false;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(logRoot.path())) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        logged = logged || all.find(label) != std::string::npos;
+      }
+      EXPECT_TRUE(logged);
+    }
   }
 }
 
