@@ -45,6 +45,8 @@ void ResetAppState() {
   s.diagnosticLogEnabled = 0;
   s.selectedPort.clear();
   s.iniPath.clear();
+  s.profileProblem.clear();
+  s.profileProblemReported = false;
   s.image = SettingsImage();
   s.digitalChannels.clear();
   s.analogChannels.clear();

@@ -62,6 +62,10 @@ struct AppState {
   QString exeFolder;
   // The path of DeviroZered.ini in use (next to the executable, or the per-user fallback).
   QString iniPath;
+  // A refused write of DeviroZered.ini waiting to be shown in the status bar, and
+  // whether one was reported in this run already.
+  QString profileProblem;
+  bool profileProblemReported = false;
 
   // The settings image: every value the pages show lives here.
   SettingsImage image;

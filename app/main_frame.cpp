@@ -321,6 +321,11 @@ void CMainFrame::ToggleLanguage() {
   SetFrameTitle();
   view_->OnLanguageChanged();
   RelabelToolbar();
+  ShowProfileProblem();
+}
+
+void CMainFrame::ShowProfileProblem() {
+  if (const QString problem = TakeProfileProblem(); !problem.isEmpty()) ShowStatusText(problem);
 }
 
 void CMainFrame::BringForward() {

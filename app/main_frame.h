@@ -37,6 +37,8 @@ class CMainFrame : public QMainWindow {
   void SetCommandEnabled(int command, bool enabled);
   // The first status-bar pane.
   void ShowStatusText(const QString& text);
+  // Shows a refused write of DeviroZered.ini in the status bar (once per run).
+  void ShowProfileProblem();
   QString StatusText() const;
   int FrameLanguageFlag() const { return frameLanguageFlag_; }
   QSize MinTrackSize() const { return minTrack_; }

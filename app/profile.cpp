@@ -4,10 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStringList>
+#include <utility>
 
 #include "app/app_state.h"
 #include "model/image_file.h"
+#include "model/profile_text.h"
 
 namespace relvan {
 
@@ -15,91 +16,43 @@ namespace {
 
 QString IniFile(const QString& file) { return file.isEmpty() ? App().iniPath : file; }
 
-bool IsSectionLine(const QString& t, QString* name) {
-  if (!t.startsWith('[')) return false;
-  const qsizetype close = t.indexOf(']');
-  if (close < 0) return false;
-  *name = t.mid(1, close - 1).trimmed();
-  return true;
-}
+std::string Bytes(const QString& s) { return s.toUtf8().toStdString(); }
 
-bool IsKeyLine(const QString& t, const QString& key, QString* value) {
-  const qsizetype eq = t.indexOf('=');
-  if (eq < 0 || t.startsWith(';')) return false;
-  if (t.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) return false;
-  *value = t.mid(eq + 1);
-  return true;
-}
-
-QStringList ReadLines(const QString& path, bool* crlf) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QString all = QString::fromUtf8(f.readAll());
-  if (crlf) *crlf = all.contains(QStringLiteral("\r\n"));
-  QStringList lines = all.split('\n');
-  for (QString& l : lines)
-    if (l.endsWith('\r')) l.chop(1);
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
+// A file that could not be read is never written: writing would replace whatever it
+// holds by the few keys the program knows. The first refusal of a run is reported.
+void RefuseWrite(const QString& path, const SmallFile& f) {
+  if (App().profileProblemReported) return;
+  App().profileProblemReported = true;
+  const QString reason = QString::fromLocal8Bit(SmallFileReason(f));
+  App().profileProblem = RuleBText("无法读取 ", "Cannot read ") + QDir::toNativeSeparators(path) + " (" + reason +
+                         ")" + RuleBText("，设置未保存", ": the setting is not saved");
 }
 
 }  // namespace
 
 QString ReadProfileText(const QString& section, const QString& key, const QString& def, const QString& file) {
-  bool inSection = false;
-  for (const QString& line : ReadLines(IniFile(file), nullptr)) {
-    const QString t = line.trimmed();
-    QString name, value;
-    if (IsSectionLine(t, &name)) {
-      inSection = name.compare(section, Qt::CaseInsensitive) == 0;
-    } else if (inSection && IsKeyLine(t, key, &value)) {
-      value = value.trimmed();
-      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.mid(1, value.size() - 2);
-      // The value is read into a buffer of 200 characters with its terminating zero.
-      return value.left(199).trimmed();
-    }
-  }
-  return def.left(199).trimmed();
+  // A file that cannot be read reads as empty; of a long one only the first 64 KiB count.
+  const SmallFile f = ReadSmallFile(QFile::encodeName(IniFile(file)).toStdString());
+  if (auto value = FindProfileValue(f.content, Bytes(section), Bytes(key))) return QString::fromUtf8(*value);
+  return def.left(int(kProfileValueLimit)).trimmed();
 }
 
 bool WriteProfileText(const QString& section, const QString& key, const QString& value, const QString& file) {
   const QString path = IniFile(file);
   if (path.isEmpty()) return false;
-  bool crlf = false;
-  QStringList lines = ReadLines(path, &crlf);
-  const QString entry = key + '=' + value;
-  int sectionAt = -1, lastInSection = -1;
-  bool done = false;
-  for (int i = 0; i < lines.size() && !done; ++i) {
-    const QString t = lines[i].trimmed();
-    QString name, old;
-    if (IsSectionLine(t, &name)) {
-      if (sectionAt >= 0) break;  // past our section
-      if (name.compare(section, Qt::CaseInsensitive) == 0) sectionAt = lastInSection = i;
-    } else if (sectionAt >= 0) {
-      if (IsKeyLine(t, key, &old)) {
-        lines[i] = entry;
-        done = true;
-      } else if (!t.isEmpty()) {
-        lastInSection = i;
-      }
-    }
+  const std::string native = QFile::encodeName(path).toStdString();
+  const SmallFile f = ReadSmallFile(native);
+  if (f.status != SmallFileStatus::Ok && f.status != SmallFileStatus::Missing) {
+    RefuseWrite(path, f);
+    return false;
   }
-  if (!done) {
-    if (sectionAt >= 0) {
-      lines.insert(lastInSection + 1, entry);
-    } else {
-      lines << '[' + section + ']' << entry;
-    }
-  }
+  // Only the value changes; every other byte of the file stays as it was.
+  const std::string content = SetProfileValue(f.content, Bytes(section), Bytes(key), Bytes(value));
   QDir().mkpath(QFileInfo(path).absolutePath());
-  const QByteArray bytes = (lines.join(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")) +
-                            (crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")))
-                               .toUtf8();
-  return WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes.constData(), size_t(bytes.size())) ==
-         FileError::None;
+  return WriteFileAtomically(native, content.data(), content.size()) == FileError::None;
 }
+
+QString TakeProfileProblem() { return std::exchange(App().profileProblem, QString()); }
 
 QString ChooseIniPath(const QString& exeFolder) {
   const QFileInfo folder(exeFolder);

@@ -45,6 +45,8 @@ bool CRelvanApp::InitInstance(const StartOptions& options) {
   }
   QObject::connect(instance_.get(), &SingleInstance::raiseRequested, frame_.get(), &CMainFrame::BringForward);
   frame_->show();
+  // Defaults that could not be written to DeviroZered.ini are reported once.
+  frame_->ShowProfileProblem();
   frame_->repaint();
   // Message 2024: the view loads the default template once the window stands.
   CMainDlg* view = frame_->view();

@@ -1,6 +1,7 @@
 // relvan-cli through its library: argument errors, file errors and languages, dump and
 // diff on the default template and an edited copy; and the built program once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -201,6 +202,23 @@ TEST_F(CliTest, LanguageComesFromTheIniUnlessGiven) {
   // A missing ini reads as empty: Chinese.
   EXPECT_EQ(Cli({"--ini", Path("none.ini"), "dump", missing}).err,
             "relvan-cli: " + missing + ": 读取文件失败!\n");
+}
+
+TEST_F(CliTest, AnIniThatIsNoRegularFileOrTooLongIsReadSafely) {
+  // A FIFO would wait for a writer, a link to /dev/zero never ends: both read as empty.
+  const std::string missing = Path("missing.bin");
+  const std::string fifo = Path("fifo.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = Path("zero.ini");
+  fs::create_symlink("/dev/zero", zero);
+  // Of a long file only the first 64 KiB count.
+  const std::string longFile = Path("long.ini");
+  WriteText(longFile, "[ProductInfo]\nWriteLog=0\n" + std::string(70000, ';') + "\n[ProductInfo]\nLanguageType=1\n");
+  const std::string longEarly = Path("long-early.ini");
+  WriteText(longEarly, "[ProductInfo]\nLanguageType=1\n" + std::string(70000, ';') + "\n");
+  for (const std::string& ini : {fifo, zero, longFile})
+    EXPECT_EQ(Cli({"--ini", ini, "dump", missing}).err, "relvan-cli: " + missing + ": 读取文件失败!\n") << ini;
+  EXPECT_EQ(Cli({"--ini", longEarly, "dump", missing}).err, "relvan-cli: " + missing + ": Failed to read file!\n");
 }
 
 TEST_F(CliTest, DumpShowsTheRecordsInUse) {

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 #include "app/main_frame.h"
 #include "app/profile.h"
@@ -171,6 +172,22 @@ TEST_F(FrameTest, ToggleSwitchesEverythingAndWritesTheFileEachTime) {
     if (size.isValid()) EXPECT_EQ(s, size);
     size = s;
   }
+}
+
+TEST_F(FrameTest, AToggleThatCannotBeSavedSaysSoOnceInTheStatusBar) {
+  // DeviroZered.ini is a FIFO: never opened, never replaced.
+  ASSERT_EQ(mkfifo(QFile::encodeName(App().iniPath).constData(), 0600), 0);
+  LoadStartupSettings();
+  CMainFrame frame;
+  frame.ShowProfileProblem();  // as the start does once the window stands
+  EXPECT_TRUE(frame.StatusText().contains(App().iniPath)) << frame.StatusText().toStdString();
+  frame.ShowStatusText("x");
+  frame.ToggleLanguage();
+  EXPECT_EQ(App().languageCode, "1");
+  EXPECT_EQ(frame.StatusText(), "x");  // reported already
+  struct stat st;
+  ASSERT_EQ(stat(QFile::encodeName(App().iniPath).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(FrameTest, QtsOwnButtonsFollowTheLanguage) {

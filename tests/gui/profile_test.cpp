@@ -1,5 +1,10 @@
 // DeviroZered.ini: reading, defaults written back, the per-user fallback.
 #include <QFile>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "app/profile.h"
 #include "tests/gui/gui_fixture.h"
@@ -56,6 +61,55 @@ TEST_F(ProfileTest, WritingKeepsTheRestOfTheFile) {
   EXPECT_TRUE(WriteProfileText("productinfo", "LANGUAGETYPE", "0"));
   EXPECT_EQ(ReadProfileText("ProductInfo", "LanguageType", {}), "0");
   EXPECT_EQ(IniText().toLower().count("languagetype"), 1);
+}
+
+TEST_F(ProfileTest, WritingKeepsEveryOtherByteOfTheFile) {
+  // Text of other programs in GBK (中文) and bytes that are not text at all.
+  const QByteArray before = "[Names]\r\nA=\xD6\xD0\xCE\xC4\xFF\r\n[ProductInfo]\r\nLanguageType=0\r\nWriteLog=0\r\n";
+  WriteIni(before);
+  EXPECT_TRUE(WriteProfileText("ProductInfo", "LanguageType", "1"));
+  QByteArray expected = before;
+  expected.replace("LanguageType=0", "LanguageType=1");
+  EXPECT_EQ(IniText(), expected);
+}
+
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverWrittenAndReportedOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to an endless device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"a file whose reading fails", [](const std::string& p) { std::filesystem::create_symlink("/proc/self/mem", p); }},
+      {"a file longer than 64 KiB",
+       [](const std::string& p) {
+         std::ofstream(p, std::ios::binary) << "[ProductInfo]\nWriteLog=3\n" << std::string(70000, ';') << "\n";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetAppState();
+    App().iniPath = dir_.filePath(QStringLiteral("DeviroZered.ini"));
+    const std::string path = App().iniPath.toStdString();
+    std::filesystem::remove(path);
+    c.make(path);
+    const auto status = std::filesystem::symlink_status(path);
+    const auto size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(path) : 0;
+
+    LoadStartupSettings();  // would write both defaults back
+    EXPECT_EQ(App().languageCode, "0");
+    EXPECT_FALSE(WriteProfileText("ProductInfo", "LanguageType", "1"));
+
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), status.type());
+    if (std::filesystem::is_regular_file(status)) EXPECT_EQ(std::filesystem::file_size(path), size);
+    const QString problem = TakeProfileProblem();
+    EXPECT_TRUE(problem.contains(App().iniPath)) << problem.toStdString();
+    EXPECT_TRUE(TakeProfileProblem().isEmpty());
+    EXPECT_FALSE(WriteProfileText("ProductInfo", "LanguageType", "0"));
+    EXPECT_TRUE(TakeProfileProblem().isEmpty());  // once per run
+  }
+  // Of the long file, the keys in its first 64 KiB still count.
+  EXPECT_EQ(ReadProfileText("ProductInfo", "WriteLog", {}), "3");
 }
 
 TEST_F(ProfileTest, FallsBackToThePerUserFolderWhenTheExecutableFolderIsNotWritable) {
