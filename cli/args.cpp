@@ -19,6 +19,7 @@ enum Opt : unsigned {
   kSection = 32,
   kNoWait = 64,
   kBand = 128,
+  kShowKeys = 256,
 };
 
 struct CommandSpec {
@@ -33,8 +34,8 @@ constexpr std::array<CommandSpec, 8> kCommands{{
     {"read", Command::Read, 0, {}, kPort | kOutput},
     {"write", Command::Write, 0, {}, kPort | kInput | kNoWait},
     {"info", Command::Info, 0, {}, kPort},
-    {"dump", Command::Dump, 1, {"FILE.bin"}, kJson | kAll | kSection},
-    {"diff", Command::Diff, 2, {"A.bin", "B.bin"}, kJson},
+    {"dump", Command::Dump, 1, {"FILE.bin"}, kJson | kAll | kSection | kShowKeys},
+    {"diff", Command::Diff, 2, {"A.bin", "B.bin"}, kJson | kShowKeys},
     {"modules", Command::Modules, 2, {"FILE.bin", "DIR"}, 0},
     {"image", Command::Image, 2, {"DIR", "FILE.bin"}, kBand},
     {"contacts", Command::Contacts, 3, {"export|import", "FILE.bin", "CSV"}, 0},
@@ -47,7 +48,7 @@ struct OptionSpec {
   unsigned bit;  // 0: common to every command
 };
 
-constexpr std::array<OptionSpec, 16> kOptions{{
+constexpr std::array<OptionSpec, 17> kOptions{{
     {"--port", "", true, kPort},
     {"--output", "-o", true, kOutput},
     {"--input", "-i", true, kInput},
@@ -56,6 +57,7 @@ constexpr std::array<OptionSpec, 16> kOptions{{
     {"--section", "", true, kSection},
     {"--no-wait", "", false, kNoWait},
     {"--band", "", true, kBand},
+    {"--show-keys", "", false, kShowKeys},
     {"--lang", "", true, 0},
     {"--password", "", true, 0},
     {"--log", "", false, 0},
@@ -144,6 +146,8 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       o.json = true;
     } else if (n == "--all") {
       o.all = true;
+    } else if (n == "--show-keys") {
+      o.showKeys = true;
     } else if (n == "--no-wait") {
       o.noWait = true;
     } else if (n == "--log") {

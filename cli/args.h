@@ -20,6 +20,7 @@ struct Options {
   std::vector<std::string> sections;  // dump: --section
   bool json = false;
   bool all = false;
+  bool showKeys = false;              // dump, diff: encryption key values as they are
   bool noWait = false;
   bool log = false;
   bool help = false;

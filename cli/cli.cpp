@@ -53,6 +53,7 @@ int Dump(const Session& s) {
   DumpOptions d;
   d.file = s.opt.operands[0];
   d.all = s.opt.all;
+  d.showKeys = s.opt.showKeys;
   for (const std::string& name : s.opt.sections)
     if (FindSection(name) == nullptr) return s.UsageError(UnknownSectionText(name, s.lang));
   // In file order, each once, however they were given.
@@ -73,7 +74,7 @@ int Diff(const Session& s) {
   auto b = std::make_unique<SettingsImage>();
   int status = kExitOk;
   if (!s.Load(pa, *a, status) || !s.Load(pb, *b, status)) return status;
-  s.ctx.out << (s.opt.json ? DiffJson(*a, *b, pa, pb) : DiffText(*a, *b));
+  s.ctx.out << (s.opt.json ? DiffJson(*a, *b, pa, pb, s.opt.showKeys) : DiffText(*a, *b, s.opt.showKeys));
   return kExitOk;
 }
 

@@ -23,6 +23,17 @@ const ArrayOf* ArrayFor(const Section& s, const Field& f) {
 
 bool Shown(const Field& f, const DumpOptions& opt) { return opt.all || f.enc != Enc::Reserved; }
 
+// A secret field says only whether it holds anything.
+FieldValue HiddenValue(const Field& f, const uint8_t* p) {
+  for (uint32_t i = 0; i < f.width; ++i)
+    if (p[i] != 0) return {FieldValue::Kind::Hex, "(set)"};
+  return {FieldValue::Kind::Hex, "(empty)"};
+}
+
+FieldValue ShownValue(const Field& f, const uint8_t* p, bool showKeys) {
+  return !showKeys && IsSecretField(f) ? HiddenValue(f, p) : DecodeField(f, p);
+}
+
 std::string TextForm(const FieldValue& v) {
   return v.kind == FieldValue::Kind::Text ? JsonWriter::Quote(v.text) : v.text;
 }
@@ -70,7 +81,7 @@ void TextRecordFields(std::string& out, const SettingsImage& im, const Section& 
     firstField = false;
     out += f.name;
     out += s.table() ? "=" : ": ";
-    out += TextForm(DecodeField(f, im.at(base + f.offset)));
+    out += TextForm(ShownValue(f, im.at(base + f.offset), opt.showKeys));
   }
 }
 
@@ -89,7 +100,7 @@ void TextArrays(std::string& out, const SettingsImage& im, const Section& s, uin
         out += " ";
         out += ef.name;
         out += "=";
-        out += TextForm(DecodeField(ef, im.at(eo + ef.offset)));
+        out += TextForm(ShownValue(ef, im.at(eo + ef.offset), opt.showKeys));
       }
       out += "\n";
     }
@@ -102,7 +113,7 @@ void JsonRecord(JsonWriter& w, const SettingsImage& im, const Section& s, uint32
     w.Key(f.name);
     const ArrayOf* a = ArrayFor(s, f);
     if (a == nullptr) {
-      JsonValue(w, DecodeField(f, im.at(base + f.offset)));
+      JsonValue(w, ShownValue(f, im.at(base + f.offset), opt.showKeys));
       continue;
     }
     w.BeginArray();
@@ -115,7 +126,7 @@ void JsonRecord(JsonWriter& w, const SettingsImage& im, const Section& s, uint32
       for (const Field& ef : a->element) {
         if (!Shown(ef, opt)) continue;
         w.Key(ef.name);
-        JsonValue(w, DecodeField(ef, im.at(eo + ef.offset)));
+        JsonValue(w, ShownValue(ef, im.at(eo + ef.offset), opt.showKeys));
       }
       w.EndObject();
     }
@@ -131,8 +142,14 @@ std::string Hex5(uint32_t v) {
 
 // The two values of a differing field. When the readings are equal (bytes after the end of
 // a text, white space that reading trims) the bytes are shown instead.
-std::pair<FieldValue, FieldValue> DiffValues(const SettingsImage& a, const SettingsImage& b, const FieldRef& r) {
+std::pair<FieldValue, FieldValue> DiffValues(const SettingsImage& a, const SettingsImage& b, const FieldRef& r,
+                                             bool showKeys) {
   const Field& f = r.leaf();
+  if (!showKeys && IsSecretField(f)) {
+    FieldValue va = HiddenValue(f, a.at(r.offset)), vb = HiddenValue(f, b.at(r.offset));
+    if (va == vb) vb.text = "(changed)";
+    return {va, vb};
+  }
   FieldValue va = DecodeField(f, a.at(r.offset)), vb = DecodeField(f, b.at(r.offset));
   if (va == vb) {
     const Field raw{f.name, 0, f.width, Enc::Raw};
@@ -217,17 +234,17 @@ std::string DumpJson(const SettingsImage& im, const DumpOptions& opt) {
   return out;
 }
 
-std::string DiffText(const SettingsImage& a, const SettingsImage& b) {
+std::string DiffText(const SettingsImage& a, const SettingsImage& b, bool showKeys) {
   std::string out;
   for (const FieldRef& r : DifferingFields(a, b)) {
-    const auto [va, vb] = DiffValues(a, b, r);
+    const auto [va, vb] = DiffValues(a, b, r, showKeys);
     out += Hex5(r.offset) + " " + r.path() + ": " + TextForm(va) + " -> " + TextForm(vb) + "\n";
   }
   return out;
 }
 
 std::string DiffJson(const SettingsImage& a, const SettingsImage& b, const std::string& nameA,
-                     const std::string& nameB) {
+                     const std::string& nameB, bool showKeys) {
   const std::vector<FieldRef> diffs = DifferingFields(a, b);
   std::string out;
   JsonWriter w(out);
@@ -245,7 +262,7 @@ std::string DiffJson(const SettingsImage& a, const SettingsImage& b, const std::
   w.Key("differences");
   w.BeginArray();
   for (const FieldRef& r : diffs) {
-    const auto [va, vb] = DiffValues(a, b, r);
+    const auto [va, vb] = DiffValues(a, b, r, showKeys);
     w.BeginObject(true);
     w.Key("path");
     w.String(r.path());

@@ -4,15 +4,15 @@
 namespace relvan::cli {
 namespace {
 
-constexpr std::string_view kHead = R"(NAME
+constexpr std::string_view kHead = R"USAGE(NAME
     relvan-cli - read, write and inspect the settings of Relvan radios
 
 SYNOPSIS
     relvan-cli read    --port PORT -o FILE.bin [COMMON]
     relvan-cli write   --port PORT [--port PORT2 ...] -i FILE.bin [--no-wait] [COMMON]
     relvan-cli info    --port PORT [COMMON]
-    relvan-cli dump    FILE.bin [--json] [--all] [--section NAME ...] [COMMON]
-    relvan-cli diff    A.bin B.bin [--json] [COMMON]
+    relvan-cli dump    FILE.bin [--json] [--all] [--section NAME ...] [--show-keys] [COMMON]
+    relvan-cli diff    A.bin B.bin [--json] [--show-keys] [COMMON]
     relvan-cli modules FILE.bin DIR [COMMON]
     relvan-cli image   DIR FILE.bin [--band 0|2|4] [COMMON]
     relvan-cli contacts export|import FILE.bin CSV [COMMON]
@@ -51,13 +51,16 @@ COMMANDS
         messages, call logs, scan lists, identity and shortcut keys, encryption keys,
         band. Tables show the records in use only (named records, or the records below
         their count); --all shows every record and the reserved bytes too. --section
-        limits the output to the named sections.
+        limits the output to the named sections. Encryption key values are secrets:
+        they read "(set)" or "(empty)" unless --show-keys is given.
 
     diff A.bin B.bin [--json]
         Lists every field whose bytes differ, by section, record and field name, with
         both values. Every byte of the image belongs to one field, reserved bytes
         included, so two files that differ always show at least one line. The exit
-        status is 0 whether or not the files differ.
+        status is 0 whether or not the files differ. A changed encryption key value
+        reads "(set) -> (changed)" (or "(empty)" on the side without one) unless
+        --show-keys is given.
 
     modules FILE.bin DIR
         Converts the settings file into the module images the radio receives and
@@ -96,6 +99,7 @@ OPTIONS
     --json             dump, diff: JSON on standard output (see JSON below).
     --all              dump: every record and reserved bytes too.
     --section NAME     dump: only this section; may be repeated.
+    --show-keys        dump, diff: show encryption key values as they are.
     --band 0|2|4       image: the band of the new settings file: 0 136-174 MHz,
                        2 350-400 MHz, 4 400-470 MHz.
     --lang 0|1|2       language of the messages: 0 Chinese, 1 English, 2 Turkish
@@ -132,6 +136,7 @@ JSON
     dump --json prints one object:
       {"format": "relvan-settings", "layout_version": 1, "file": ..., "code_page": ...,
        "band": "400-470MHz" | null, "sections": {SECTION: ...}}
+    Key values read "(set)" or "(empty)" unless --show-keys is given.
     A single block (general, lone_worker, identity, ...) is an object of fields; a
     table (digital_channels, zones, ...) is an array of records, each with "record"
     (its 0-based position) and its fields. Arrays inside a record (zone channels,
@@ -151,7 +156,7 @@ JSON
     Field names never change within a layout_version.
 
 SECTIONS
-)";
+)USAGE";
 
 constexpr std::string_view kTail = R"(
 EXAMPLES

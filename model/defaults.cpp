@@ -1,5 +1,7 @@
 #include "model/defaults.h"
 
+#include "model/identity.h"
+
 namespace relvan {
 
 void ApplyGeneralSettingsDefaults(SettingsImage& image) {
@@ -21,6 +23,11 @@ void ApplyGeneralSettingsDefaults(SettingsImage& image) {
 void ApplyTemplateDefaults(SettingsImage& image) {
   image.setBandCode(4);  // 400-470 MHz
   ApplyGeneralSettingsDefaults(image);
+  // The identity page's first-use defaults and what its every display writes, so that
+  // showing the page changes nothing in a freshly opened template.
+  ApplyIdentityDefaults(image);
+  PrepareIdentityForInit(image);
+  NormaliseIdentityOnLoad(image, false);
 }
 
 }  // namespace relvan

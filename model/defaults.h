@@ -5,7 +5,8 @@
 
 namespace relvan {
 
-// Band 400-470 MHz and every first-use default the pages write into a fresh image.
+// Band 400-470 MHz and every first-use default the pages write into a fresh image
+// (general settings, identity).
 void ApplyTemplateDefaults(SettingsImage& image);
 
 // The general settings page's first-use defaults (written once per run, before the

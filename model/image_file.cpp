@@ -28,11 +28,11 @@ FileError ReadImageFile(const std::string& path, SettingsImage& image) {
 }
 
 FileError WriteImageFile(const std::string& path, const SettingsImage& image) {
-  return WriteFileAtomically(path, image.data(), kImageSize);
+  return WriteFileAtomically(path, image.data(), kImageSize, FileAccess::OwnerOnly);
 }
 
 #ifndef _WIN32
-FileError WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+FileError WriteFileAtomically(const std::string& path, const void* data, size_t size, FileAccess access) {
   namespace fs = std::filesystem;
   const fs::path target(path);
   if (target.filename().empty()) return FileError::Create;
@@ -45,11 +45,15 @@ FileError WriteFileAtomically(const std::string& path, const void* data, size_t 
   name.push_back('\0');
   const int fd = mkstemp(name.data());
   if (fd < 0) return FileError::Create;
-  // Keep the mode of the file being replaced; a new file gets the usual 0666 less the umask.
+  // Keep the mode of the file being replaced. A new file gets the usual 0666 less the
+  // umask, or 0600 when it is for its owner only (mkstemp made the temporary file 0600,
+  // so it is never readable by others on the way).
   struct stat st;
   mode_t mode;
   if (stat(path.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
+  } else if (access == FileAccess::OwnerOnly) {
+    mode = 0600;
   } else {
     const mode_t mask = umask(0);
     umask(mask);
@@ -79,7 +83,7 @@ FileError WriteFileAtomically(const std::string& path, const void* data, size_t 
   return FileError::None;
 }
 #else
-FileError WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+FileError WriteFileAtomically(const std::string& path, const void* data, size_t size, FileAccess) {
   namespace fs = std::filesystem;
   const fs::path target(path);
   const fs::path tmp = target.parent_path() / (target.filename().string() + ".tmp");

@@ -20,13 +20,22 @@ enum class FileError {
 // all of them were read; a longer file is accepted and its tail ignored.
 FileError ReadImageFile(const std::string& path, SettingsImage& image);
 
+// Who may read a file the program creates.
+enum class FileAccess {
+  Shared,     // the usual mode, 0666 less the umask
+  OwnerOnly,  // 0600: settings files hold the encryption keys in the clear
+};
+
 // Writes the image to `path`. The new content goes to a temporary file in the same
 // folder, which replaces `path` only when all bytes are on disk; on failure the old
-// file stays as it was.
+// file stays as it was. A new file is readable by its owner only; a file that is
+// replaced keeps its mode.
 FileError WriteImageFile(const std::string& path, const SettingsImage& image);
 
 // Writes `size` bytes atomically in the same way (also used for other complete files).
-FileError WriteFileAtomically(const std::string& path, const void* data, size_t size);
+// A new file gets the mode of `access`; a replaced one keeps its own.
+FileError WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                              FileAccess access = FileAccess::Shared);
 
 // The message box of a failure, in the language of `lang` (three-language rule).
 struct FileMessage {

@@ -297,6 +297,11 @@ inline constexpr std::array<Field, 4> kFields{{
 static_assert(FieldsCover(kFields, img::kEncryptionKeyStride));
 }  // namespace privacy_key
 
+// Fields that hold secrets: the readable forms of a file (dump, diff) say only whether
+// they are set or changed unless the user asks for the values.
+inline constexpr std::array<const Field*, 1> kSecretFields{{&privacy_key::kFields[3]}};
+static_assert(privacy_key::kFields[3].name == "key_value");
+
 // ---- Small blocks --------------------------------------------------------------------------
 namespace blocks {
 inline constexpr std::array<Field, 1> kCount32{{{"count", 0, 4, Enc::U32}}};
@@ -541,6 +546,13 @@ void ForEachLeaf(Fn&& fn) {
 }
 
 const Section* FindSection(std::string_view name);
+
+// Is `f` (a field of a table above) one of layout::kSecretFields?
+constexpr bool IsSecretField(const Field& f) {
+  for (const Field* s : layout::kSecretFields)
+    if (s == &f) return true;
+  return false;
+}
 
 // The fields whose bytes differ between two images, in offset order.
 std::vector<FieldRef> DifferingFields(const SettingsImage& a, const SettingsImage& b);

@@ -103,7 +103,9 @@ int main(int argc, char** argv) {
 
   relvan::SettingsImage image;
   relvan::ApplyTemplateDefaults(image);
-  if (relvan::WriteImageFile((out / "cps_default_400_470.bin").string(), image) != relvan::FileError::None) {
+  // The template ships with the program and holds no keys: readable by every user.
+  if (relvan::WriteFileAtomically((out / "cps_default_400_470.bin").string(), image.data(), image.size()) !=
+      relvan::FileError::None) {
     std::fprintf(stderr, "relvan-mkassets: cannot write the default template\n");
     return 1;
   }

@@ -17,7 +17,9 @@
 
 #include "link/link_texts.h"
 #include "link/procedure_texts.h"
+#include "model/bytes.h"
 #include "model/defaults.h"
+#include "model/encryption_keys.h"
 #include "model/image_file.h"
 #include "model/image_layout.h"
 #include "model/zones.h"
@@ -246,13 +248,87 @@ TEST_F(CliE2e, WriteSendsTheModulesThatModulesWrites) {
     EXPECT_TRUE(sent == Slurp(Path("mods/slot" + std::to_string(slot) + ".bin"))) << "slot " << slot;
   }
   // And `image` turns the received modules back into the file, but for what never
-  // travels to the radio (nothing of it in this sample).
+  // travels to the radio: here the identity fields that only settings files keep.
   fs::create_directories(Path("back"));
   for (int slot : kWriteSlots)
     fs::copy_file(Path("radio/module_" + std::to_string(slot) + ".bin"),
                   Path("back/slot" + std::to_string(slot) + ".bin"));
   ASSERT_EQ(Cli({"image", Path("back"), Path("back.bin"), "--band", "4"}).status, 0);
-  EXPECT_EQ(Cli({"diff", file, Path("back.bin")}).out, "");
+  EXPECT_EQ(Cli({"diff", file, Path("back.bin")}).out,
+            "0x37f8c identity.short_message_sending_format: 7 -> 0\n"
+            "0x37f8f identity.delayed_mode: 1 -> 0\n"
+            "0x37f98 identity.total_call_time: 300000 -> 0\n");
+}
+
+TEST_F(CliE2e, IdentityFieldsReachModuleZeroWhereTheRadioKeepsThem) {
+  auto im = Sample();
+  im->setText(0x37f28, 32, "消防一队");  // unit name
+  im->setText(0x37f48, 32, "T-07");      // terminal alias
+  im->setU32(0x37f68, 1);                // PDT
+  im->setU32(0x37f6c, 12345678);         // terminal number
+  im->setU32(0x37f74, 2);                // dialing rule DMR Flat
+  im->setU8(0x37f78, 2);                 // power high
+  im->setU32(0x37f7c, 460);              // mobile country code
+  im->setU32(0x37f80, 7);                // mobile network code
+  im->setU32(0x37f90, 45);               // single call time, s
+  im->setU32(0x37f94, 2500);             // channel holding time, ms
+  // A key that travels in files only, and must not turn up in the log of the exchange.
+  KeyTable keys(*im);
+  keys.setName(0, "Ops");
+  keys.setValue(0, "5A5A0F0F3C3C9696C3C3");
+  const std::string file = WriteImage("fleet.bin", *im);
+  sim::SimOptions o;
+  o.saveDir = Path("radio");
+  fs::create_directories(o.saveDir);
+  const std::string port = Radio(o);
+  ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+  const Result r = Cli({"write", "--port", port, "-i", file, "--no-wait", "--log"});
+  ::unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const std::string m0 = Slurp(Path("radio/module_0.bin"));
+  ASSERT_EQ(m0.size(), SlotSize(0));
+  auto word = [&](size_t at) { return GetU32(reinterpret_cast<const uint8_t*>(m0.data()) + at); };
+  // The name in GBK, zero-padded to 32 bytes.
+  EXPECT_EQ(m0.substr(0x108, 9), std::string("\xcf\xfb\xb7\xc0\xd2\xbb\xb6\xd3\0", 9));
+  EXPECT_EQ(m0.substr(0x108 + 8, 24), std::string(24, '\0'));
+  EXPECT_EQ(m0.substr(0x128, 5), std::string("T-07\0", 5));
+  EXPECT_EQ(word(0x148), 2u);         // the radio counts the standard from 1
+  EXPECT_EQ(word(0x14c), 12345678u);
+  EXPECT_EQ(word(0x150), 2u);
+  EXPECT_EQ(word(0x154), 460u);
+  EXPECT_EQ(word(0x158), 7u);
+  EXPECT_EQ(word(0x160), 2u);
+  EXPECT_EQ(word(0x174), 45000u);     // milliseconds
+  EXPECT_EQ(word(0x17c), 2500u);
+  // The power level goes to module 4 too.
+  const std::string m4 = Slurp(Path("radio/module_4.bin"));
+  ASSERT_EQ(m4.size(), SlotSize(4));
+  EXPECT_EQ(GetU32(reinterpret_cast<const uint8_t*>(m4.data()) + 0x48), 2u);
+
+  std::string log;
+  for (const auto& e : fs::recursive_directory_iterator(Path("data")))
+    if (e.is_regular_file()) log += Slurp(e.path().string());
+  EXPECT_NE(log.find("cpsinit"), std::string::npos);  // the log was written
+  EXPECT_EQ(log.find("5A5A0F0F3C3C9696C3C3"), std::string::npos);
+  EXPECT_EQ(log.find("5a5a0f0f3c3c9696c3c3"), std::string::npos);
+  EXPECT_EQ(log.find("5A 5A 0F 0F 3C 3C"), std::string::npos);
+  EXPECT_EQ(log.find("35 41 35 41 30 46"), std::string::npos);  // the key's characters as bytes
+  EXPECT_EQ(r.err.find("5A5A0F0F3C3C9696C3C3"), std::string::npos);
+
+  // Read back into a new file: the radio's identity, in a file for its owner only.
+  const std::string back = Path("back.bin");
+  sim::SimOptions ro;
+  ro.imagePath = file;
+  const Result rr = Cli({"read", "--port", Radio(ro), "-o", back});
+  ASSERT_EQ(rr.status, 0) << rr.err;
+  EXPECT_EQ(fs::status(back).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  auto got = std::make_unique<SettingsImage>();
+  ASSERT_EQ(ReadImageFile(back, *got), FileError::None);
+  EXPECT_EQ(got->text(0x37f28, 32), "消防一队");
+  EXPECT_EQ(got->u32(0x37f6c), 12345678u);
+  EXPECT_EQ(got->u32(0x37f90), 45u);
+  EXPECT_EQ(KeyTable(*got).rows(), 0u);  // keys stay on the PC
 }
 
 // A zone travels as the file holds it: name, count and every member, also one that

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "json_read.h"
 #include "model/contacts.h"
 #include "model/defaults.h"
+#include "model/encryption_keys.h"
 #include "model/image_file.h"
 #include "model/settings_image.h"
 
@@ -357,6 +359,64 @@ TEST_F(CliTest, DiffJsonNamesSectionRecordAndElement) {
   EXPECT_EQ(d[12]["element_field"].text, "kind");
 }
 
+TEST_F(CliTest, KeyValuesShowOnlyWhenAsked) {
+  // Two keys in A; in B the first has another value and the second none.
+  auto a = Template();
+  KeyTable ka(*a);
+  ka.setName(0, "Ops");
+  ka.setValue(0, "1A2B3C4D5E");
+  ka.setName(1, "Spare");
+  ka.setValue(1, "99887766554433221100");
+  auto b = Template();
+  std::memcpy(b->at(img::kEncryptionKeys), a->at(img::kEncryptionKeys), 2 * img::kEncryptionKeyStride);
+  KeyTable kb(*b);
+  kb.setValue(0, "F0E1D2C3B4");
+  kb.setValue(1, "");
+  const std::string pa = Write("a.bin", *a), pb = Write("b.bin", *b);
+  const std::vector<std::string> secrets{"1A2B3C4D5E", "99887766554433221100", "F0E1D2C3B4"};
+  auto expectNoSecret = [&](const std::string& out, const std::string& what) {
+    for (const std::string& k : secrets) EXPECT_EQ(out.find(k), std::string::npos) << what << " shows " << k;
+  };
+
+  const Result dump = Cli({"dump", pa, "--section", "encryption_keys"});
+  ASSERT_EQ(dump.status, kExitOk) << dump.err;
+  expectNoSecret(dump.out, "dump");
+  EXPECT_NE(dump.out.find("  [0] key_index=0 key_name=\"Ops\" key_length=0 key_value=(set)\n"
+                          "  [1] key_index=0 key_name=\"Spare\" key_length=0 key_value=(set)\n"),
+            std::string::npos)
+      << dump.out;
+  const Result all = Cli({"dump", pb, "--all", "--json"});
+  expectNoSecret(all.out, "dump --all --json");
+  const auto doc = jsonread::Parse(all.out);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ((*doc)["sections"]["encryption_keys"][0]["key_value"].text, "(set)");
+  EXPECT_EQ((*doc)["sections"]["encryption_keys"][1]["key_value"].text, "(empty)");
+  EXPECT_EQ((*doc)["sections"]["encryption_keys"][2]["key_value"].text, "(empty)");
+
+  const Result diff = Cli({"diff", pa, pb});
+  expectNoSecret(diff.out, "diff");
+  EXPECT_EQ(diff.out,
+            "0x38008 encryption_keys[0].key_value: (set) -> (changed)\n"
+            "0x3805a encryption_keys[1].key_value: (set) -> (empty)\n");
+  const Result diffJson = Cli({"diff", pa, pb, "--json"});
+  expectNoSecret(diffJson.out, "diff --json");
+  const auto d = jsonread::Parse(diffJson.out);
+  ASSERT_TRUE(d);
+  EXPECT_EQ((*d)["differences"][0]["a"].text, "(set)");
+  EXPECT_EQ((*d)["differences"][0]["b"].text, "(changed)");
+
+  // Asked for, they are there.
+  EXPECT_NE(Cli({"dump", pa, "--show-keys"}).out.find("key_value=\"1A2B3C4D5E\""), std::string::npos);
+  EXPECT_EQ(Cli({"diff", pa, pb, "--show-keys"}).out,
+            "0x38008 encryption_keys[0].key_value: \"1A2B3C4D5E\" -> \"F0E1D2C3B4\"\n"
+            "0x3805a encryption_keys[1].key_value: \"99887766554433221100\" -> \"\"\n");
+  const auto shown = jsonread::Parse(Cli({"dump", pa, "--json", "--show-keys"}).out);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ((*shown)["sections"]["encryption_keys"][1]["key_value"].text, "99887766554433221100");
+  EXPECT_EQ(Cli({"--lang", "1", "modules", pa, Path("m"), "--show-keys"}).err,
+            "relvan-cli: option --show-keys does not apply to modules\nTry 'relvan-cli --help'.\n");
+}
+
 TEST_F(CliTest, ModulesAndImageRoundTrip) {
   auto im = Edited();
   im->setText(img::kIdentity, 32, "Kadu");
@@ -376,14 +436,18 @@ TEST_F(CliTest, ModulesAndImageRoundTrip) {
   const std::string back = Path("back.bin");
   const Result r = Cli({"image", dir, back, "--band", "4"});
   ASSERT_EQ(r.status, kExitOk) << r.err;
-  // What does not travel to the radio: reserved bytes, and analog channels (never sent).
+  // What does not travel to the radio: reserved bytes, analog channels (never sent), and
+  // the identity fields that settings files alone keep (the template sets them).
   EXPECT_EQ(Cli({"diff", file, back}).out,
             "0x00016 general.reserved_16: 0100 -> 0000\n"
             "0x07840 analog_channels[0].name: \"A \\\"1\\\"\" -> \"\"\n"
             "0x07860 analog_channels[0].rx_frequency: 462.55000 -> 0.00000\n"
             "0x07864 analog_channels[0].tx_frequency: 462.55000 -> 0.00000\n"
             "0x07876 analog_channels[0].rx_tone: \"67.0Hz\" -> 0x0000\n"
-            "0x07878 analog_channels[0].tx_tone: \"D023N\" -> 0x0000\n");
+            "0x07878 analog_channels[0].tx_tone: \"D023N\" -> 0x0000\n"
+            "0x37f8c identity.short_message_sending_format: 7 -> 0\n"
+            "0x37f8f identity.delayed_mode: 1 -> 0\n"
+            "0x37f98 identity.total_call_time: 300000 -> 0\n");
 }
 
 TEST_F(CliTest, ContactsExportThenImportIntoAnotherFile) {

@@ -94,6 +94,36 @@ TEST(ImageFile, SaveToAMissingFolderOrOntoAFolderFailsCleanly) {
   EXPECT_TRUE(std::equal(back.begin(), back.end(), a->data()));
 }
 
+TEST(ImageFile, NewSettingsFilesAreForTheirOwnerOnly) {
+  // Settings files hold the encryption keys in the clear.
+  TempDir d;
+  auto a = std::make_unique<SettingsImage>();
+  Fill(*a, 6);
+  auto mode = [](const std::string& p) { return fs::status(p).permissions() & fs::perms::all; };
+  const mode_t old = ::umask(0);  // even with nothing masked
+  const std::string fresh = d / "fresh.bin";
+  const FileError e1 = WriteImageFile(fresh, *a);
+  // Other complete files keep the usual mode.
+  const std::string other = d / "other.dat";
+  const FileError e2 = WriteFileAtomically(other, a->data(), 16);
+  ::umask(old);
+  ASSERT_EQ(e1, FileError::None);
+  ASSERT_EQ(e2, FileError::None);
+  EXPECT_EQ(mode(fresh), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(mode(other), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+
+  // A file the user made readable to others keeps its mode when it is saved over.
+  const std::string shared = d / "shared.bin";
+  std::ofstream(shared) << "x";
+  fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+  ASSERT_EQ(WriteImageFile(shared, *a), FileError::None);
+  EXPECT_EQ(mode(shared), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+  EXPECT_EQ(fs::file_size(shared), kImageSize);
+}
+
 TEST(ImageFile, MessagesFollowTheThreeLanguageRule) {
   EXPECT_EQ(FileErrorMessage(FileError::Create, "0").text, "创建文件 失败!");
   EXPECT_EQ(FileErrorMessage(FileError::Create, "1").caption, "error");
