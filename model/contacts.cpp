@@ -329,12 +329,18 @@ ImportResult ImportCsv(SettingsImage& image, std::string_view text, std::string_
     const uint32_t position = counts[ti]++;
     bool encodable = true;
     const std::string bytes = ToCodePage(name, &encodable);
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; });
     if (name.empty()) {
       result.issues.push_back({K::EmptyName, rec.line, {}, 0});
+    } else if (control) {
+      result.issues.push_back({K::NameHasControl, rec.line, {}, 0});
     } else if (!encodable) {
       result.issues.push_back({K::NameNotInCodePage, rec.line, name, 0});
     } else if (bytes.size() > kNameWidth) {
       result.issues.push_back({K::NameTooLong, rec.line, name, 0});
+    } else if (FitName(name) != name) {
+      // Whatever else would not read back as written.
+      result.issues.push_back({K::NameNotInCodePage, rec.line, name, 0});
     } else if (auto [it, fresh] = seen[ti].emplace(name, rec.line); !fresh) {
       result.issues.push_back({K::DuplicateName, rec.line, name, it->second});
     } else if (!ValidNumber(number)) {
@@ -379,6 +385,7 @@ std::string IssueText(const ImportIssue& issue, bool chinese) {
     case K::MissingColumn: return pick("标题行缺少 \"" + s + "\" 列", "the header row has no column \"" + s + "\"");
     case K::BadKind: return pick("类型 \"" + s + "\" 应为 group 或 private", "kind \"" + s + "\" is neither group nor private");
     case K::EmptyName: return pick("联系人名不能为空", "the name is empty");
+    case K::NameHasControl: return pick("名称含有控制字符", "the name holds a control character");
     case K::NameTooLong:
       return pick("名称 \"" + s + "\" 超过 16 字节", "name \"" + s + "\" is longer than 16 bytes in the code page");
     case K::NameNotInCodePage:

@@ -134,6 +134,7 @@ struct ImportIssue {
     MissingColumn,    // the header lacks `subject`
     BadKind,          // `subject` is neither "group" nor "private"
     EmptyName,
+    NameHasControl,   // a control character (a zero byte would end the name)
     NameTooLong,      // more than 16 bytes in the code page
     NameNotInCodePage,
     DuplicateName,    // `subject` is the name; `other` the line that has it first (0: the all-call entry)

@@ -414,6 +414,9 @@ TEST(ContactsCsv, AnyRefusedLineChangesNothingAndEveryLineIsNamed) {
       {head + "group,全呼,1\ngroup,All call,2\nprivate,全呼,3\n", {{K::DuplicateName, 2}, {K::DuplicateName, 3}}},
       {head + "group,,1\ngroup,ABCDEFGHIJKLMNOPQ,1\ngroup,\xF0\x9F\x93\xBB,1\n",
        {{K::EmptyName, 2}, {K::NameTooLong, 3}, {K::NameNotInCodePage, 4}}},
+      // A zero byte would end the stored name early and the table with it.
+      {head + "group,A,1\nprivate,\"x\ty\",1\nprivate," + std::string("\0\0/", 3) + ",2\n",
+       {{K::NameHasControl, 3}, {K::NameHasControl, 4}}},
       {head + "group,A,1\ngroup,\"B,2\n", {{K::UnclosedQuote, 3}}},
       {head + "group,A,1\nprivate,\xC0\xAF,2\n", {{K::NotUtf8, 3}}},
   };
