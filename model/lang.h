@@ -24,14 +24,4 @@ inline std::string_view RuleC(std::string_view code, std::string_view zh, std::s
   return code == "0" ? zh : en;
 }
 
-// A text in the three languages, picked by one of the rules.
-struct Text3 {
-  std::string_view zh;
-  std::string_view en;
-  std::string_view tr;  // empty when the text has no Turkish form
-  std::string_view A(std::string_view code) const { return RuleA(code, zh, en, tr.empty() ? en : tr); }
-  std::string_view B(std::string_view code) const { return RuleB(code, zh, en); }
-  std::string_view C(std::string_view code) const { return RuleC(code, zh, en); }
-};
-
 }  // namespace relvan

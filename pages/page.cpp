@@ -1,6 +1,7 @@
 #include "pages/page.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -9,14 +10,36 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "app/messenger.h"
+#include "pages/page_scroll.h"
 
 namespace relvan {
 
 void PageList::showPopup() {
   emit droppedDown();
   QComboBox::showPopup();
+}
+
+void PageList::focusInEvent(QFocusEvent* e) {
+  QComboBox::focusInEvent(e);
+  emit focused();
+}
+
+void PageList::wheelEvent(QWheelEvent* e) {
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    if (!w->property(kScrollingPageProperty).toBool()) continue;
+    // The page's scroller takes the notch; the list keeps its choice.
+    const QPointF at = w->mapFromGlobal(e->globalPosition());
+    QWheelEvent forwarded(at, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(), e->modifiers(),
+                          e->phase(), e->inverted(), e->source());
+    QCoreApplication::sendEvent(w, &forwarded);
+    e->accept();
+    return;
+  }
+  QComboBox::wheelEvent(e);
 }
 
 namespace {
@@ -81,7 +104,26 @@ CPage::~CPage() {
   for (auto& [id, w] : controls_) w->removeEventFilter(this);
 }
 
-void CPage::SetFields(std::span<const FieldDesc> fields) { fields_ = fields; }
+void CPage::SetFields(std::span<const FieldDesc> fields) {
+  fields_.clear();
+  AddFields(fields);
+}
+
+void CPage::AddFields(std::span<const FieldDesc> fields) { fields_.insert(fields_.end(), fields.begin(), fields.end()); }
+
+std::vector<std::vector<const FieldDesc*>> CPage::AddBoxes(const BoxSet& set) {
+  std::vector<std::vector<const FieldDesc*>> boxes(size_t(std::max(set.count, 0)));
+  for (int b = 0; b < set.count; ++b) {
+    for (FieldDesc f : set.fields) {
+      f.control = set.number(b, f.control);
+      if (f.label != 0) f.label = set.number(b, f.label);
+      if (!f.unbound) f.at.offset += set.firstBase + set.stride * uint32_t(b);
+      fields_.push_back(f);
+      boxes[size_t(b)].push_back(&fields_.back());
+    }
+  }
+  return boxes;
+}
 
 const FieldDesc* CPage::Field(int id) const {
   for (const FieldDesc& f : fields_)
@@ -110,12 +152,13 @@ void CPage::Register(int id, QWidget* w) {
 QWidget* CPage::MakeControl(const FieldDesc& f, QWidget* parent) {
   if (!parent) parent = this;
   QWidget* w = nullptr;
-  const FieldDesc* fp = &f;  // field tables are static: they outlive the page
+  const FieldDesc* fp = &f;  // the page's own copy: it lives as long as the page
   switch (f.kind) {
     case FieldKind::List: {
       auto* box = new PageList(parent);
       connect(box, &QComboBox::activated, this, [this, fp, box](int index) { OnListSelect(*fp, box, index); });
       connect(box, &PageList::droppedDown, this, [this, fp, box] { OnListDropDown(*fp, box); });
+      connect(box, &PageList::focused, this, [this, fp, box] { OnListFocus(*fp, box); });
       w = box;
       break;
     }
@@ -203,7 +246,7 @@ void CPage::LoadFromImage() {
 
 uint32_t CPage::ReadValue(const FieldDesc& f) const {
   const uint32_t at = Abs(f);
-  switch (f.width) {
+  switch (f.at.width) {
     case 2: return Image().u16(at);
     case 4: return Image().u32(at);
     default: return Image().u8(at);
@@ -212,7 +255,7 @@ uint32_t CPage::ReadValue(const FieldDesc& f) const {
 
 void CPage::WriteValue(const FieldDesc& f, uint32_t v) {
   const uint32_t at = Abs(f);
-  switch (f.width) {
+  switch (f.at.width) {
     case 2: Image().setU16(at, uint16_t(v)); break;
     case 4: Image().setU32(at, v); break;
     default: Image().setU8(at, uint8_t(v)); break;
@@ -220,6 +263,7 @@ void CPage::WriteValue(const FieldDesc& f, uint32_t v) {
 }
 
 int CPage::IndexFromImage(const FieldDesc& f) const {
+  if (f.unbound) return f.fallback;
   const QComboBox* box = List(f.control);
   const int count = box ? box->count() : int(f.choices.size());
   const uint32_t v = ReadValue(f);
@@ -234,6 +278,7 @@ int CPage::IndexFromImage(const FieldDesc& f) const {
 }
 
 void CPage::StoreIndex(const FieldDesc& f, int index) {
+  if (f.unbound) return;
   if (!f.stored.empty() && index < int(f.stored.size())) {
     WriteValue(f, uint32_t(f.stored[size_t(index)]));
     return;
@@ -249,11 +294,11 @@ void CPage::LoadField(const FieldDesc& f) {
     case FieldKind::Number:
       if (QLineEdit* e = Edit(f.control)) {
         const uint32_t v = ReadValue(f);
-        e->setText(QString::number(f.width == 4 ? int64_t(int32_t(v)) : int64_t(v)));
+        e->setText(QString::number(f.at.width == 4 ? int64_t(int32_t(v)) : int64_t(v)));
       }
       break;
     case FieldKind::Text:
-      if (QLineEdit* e = Edit(f.control)) e->setText(QString::fromStdString(Image().text(Abs(f), f.width)));
+      if (QLineEdit* e = Edit(f.control)) e->setText(QString::fromStdString(Image().text(Abs(f), f.at.width)));
       break;
     case FieldKind::Label:
     case FieldKind::Custom:
@@ -273,7 +318,7 @@ bool CPage::CommitEdit(const FieldDesc& f, const QString& text) {
       return true;
     }
     case FieldKind::Text:
-      Image().setText(Abs(f), f.width, text.toStdString());
+      Image().setText(Abs(f), f.at.width, text.toStdString());
       return true;
     default:
       return true;

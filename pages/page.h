@@ -12,32 +12,35 @@
 //  - Enter, Escape and Tab do nothing inside a page; a mouse press on the page
 //    background takes the focus, so the field being edited commits.
 //
-// Declaring a page:
+// Declaring a page (see pages/general_settings_page.cpp for a whole one):
 //
-//   const Tr kVocoderChoices[] = {{"AMBE", "AMBE"}, {"NVOC", "NVOC"}};
-//   const FieldDesc kFields[] = {
-//       {.control = 1063, .kind = FieldKind::List, .offset = 0x05,
+//   constexpr Tr kVocoderChoices[] = {{"AMBE", "AMBE"}, {"NVOC", "NVOC"}};
+//   constexpr FieldDesc kFields[] = {
+//       {.control = 1063, .kind = FieldKind::List, .at = Bind("general", "vocoder"),
 //        .help = {{"声码器", "Vocoder"}, {"请选择声码器", "Please select the vocoder"}},
 //        .choices = kVocoderChoices, .label = 1062, .labelText = {"声码器", "Sound Code"}},
-//       {.control = 1069, .kind = FieldKind::Number, .offset = 0x09, .min = 0, .max = 100,
-//        .maxLength = 3, .digitsOnly = true, .defaultText = "1", ...},
+//       HiddenField({.control = 1069, .kind = FieldKind::Number,
+//                    .at = Bind("general", "tf_full_warning_threshold"), .min = 0, .max = 100, ...}),
+//       UnboundField({.control = 1100, .choices = kOffOn}),
 //   };
+//   static_assert(FieldsFit(kFields));
 //   class CDlgScreenNN : public CPage {
 //    public:
 //     CDlgScreenNN(PageHost* host, QWidget* parent) : CPage(host, PageId::ScreenNN, parent) {
 //       SetFields(kFields);
 //       auto* grid = new QGridLayout(this);
 //       grid->addWidget(MakeLabel(kFields[0]), 0, 0);
-//       grid->addWidget(MakeControl(kFields[0]), 0, 1);
+//       grid->addWidget(MakeControl(*Field(1063)), 0, 1);
 //       InitPage();
 //     }
 //   };
 //
-// Add the page to CreatePage (pages/page_factory.cpp) so that the view creates it.
+// and give the page its row in the page table (pages/page_table.cpp).
 #include <QComboBox>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <span>
 #include <string_view>
@@ -45,22 +48,17 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "pages/layout_binding.h"
 #include "pages/page_host.h"
+#include "pages/text.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QFocusEvent;
+class QWheelEvent;
 
 namespace relvan {
-
-// A text in Chinese and English (UTF-8). Pages show it by rule B unless noted.
-struct Tr {
-  std::string_view zh;
-  std::string_view en;
-  QString B() const { return RuleBText(zh, en); }
-  QString C() const { return RuleCText(zh, en); }
-  bool empty() const { return zh.empty() && en.empty(); }
-};
 
 // Help-bar title and prompt of a field.
 struct FieldHelp {
@@ -79,8 +77,7 @@ enum class FieldKind : uint8_t {
 struct FieldDesc {
   int control = 0;              // resource number: the control's objectName
   FieldKind kind = FieldKind::List;
-  uint32_t offset = 0;          // image offset, relative to CPage::RecordBase()
-  uint8_t width = 1;            // bytes in the image
+  Slot at{};                    // bytes in the image, relative to CPage::RecordBase()
   FieldHelp help{};
   // ---- option lists
   std::span<const Tr> choices{};    // choice texts in list order; empty: FillChoices
@@ -99,9 +96,48 @@ struct FieldDesc {
   int label = 0;                    // resource number of the label; 0: none
   Tr labelText{};                   // for Label fields: the control's own text
   bool hidden = false;              // created, loaded and stored, never shown
+  bool unbound = false;             // no byte behind it: shows `fallback`, stores nothing
 };
 
-// An option list that reports when it drops down (OnListDropDown).
+// A field that is created, loaded and stored like any other but never shown.
+constexpr FieldDesc HiddenField(FieldDesc f) {
+  f.hidden = true;
+  return f;
+}
+// An option list that no byte stands for: created and filled, hidden, never loaded
+// from or stored into the image; it shows choice `fallback` (0 unless set).
+constexpr FieldDesc UnboundField(FieldDesc f) {
+  f.kind = FieldKind::List;
+  f.unbound = true;
+  f.hidden = true;
+  return f;
+}
+
+// Every field bound to the layout suits its control: option lists and numbers over a
+// number of 1, 2 or 4 bytes, text fields over text. Use in a static_assert.
+constexpr bool FieldsFit(std::span<const FieldDesc> fields) {
+  for (const FieldDesc& f : fields) {
+    if (f.unbound) continue;
+    if ((f.kind == FieldKind::List || f.kind == FieldKind::Number) && !NumericSlot(f.at)) return false;
+    if (f.kind == FieldKind::Text && f.at.enc != Enc::Text && f.at.enc != Enc::Raw) return false;
+  }
+  return true;
+}
+
+// One field set repeated in boxes (zone boxes, receive groups, scan lists, shortcut
+// keys): box b's fields lie at `firstBase + stride * b` (relative to RecordBase())
+// and carry the numbers `number(b, n)` gives for the set's control and label numbers.
+struct BoxSet {
+  std::span<const FieldDesc> fields;  // offsets relative to the box
+  int count = 0;
+  uint32_t firstBase = 0;
+  uint32_t stride = 0;
+  int (*number)(int box, int number) = nullptr;
+};
+
+// An option list that reports when it drops down (OnListDropDown) and when it gets
+// the focus (OnListFocus). On a scrolling page (PageScroller) the wheel over the list
+// scrolls the page and leaves the choice alone.
 class PageList : public QComboBox {
   Q_OBJECT
  public:
@@ -109,6 +145,11 @@ class PageList : public QComboBox {
   void showPopup() override;
  signals:
   void droppedDown();
+  void focused();
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 };
 
 // Makes Enter, Escape and Tab do nothing in `root` and every widget inside it
@@ -168,8 +209,12 @@ class CPage : public QWidget {
   QString PreviousText(int id) const;
 
  protected:
+  // The page's fields (copied: the page may add boxes of fields to them).
   void SetFields(std::span<const FieldDesc> fields);
-  std::span<const FieldDesc> Fields() const { return fields_; }
+  void AddFields(std::span<const FieldDesc> fields);
+  // Adds every box of a set; returns each box's fields in set order, for the layout.
+  std::vector<std::vector<const FieldDesc*>> AddBoxes(const BoxSet& set);
+  const std::deque<FieldDesc>& Fields() const { return fields_; }
 
   // Builds the control of a field (PageList, QLineEdit, QLabel or QGroupBox for a
   // Label field whose control is a group box), named by its resource number and
@@ -208,6 +253,8 @@ class CPage : public QWidget {
   virtual void OnFieldFocus(const FieldDesc& f, QLineEdit* edit);
   virtual void OnFieldCommit(const FieldDesc& f, QLineEdit* edit);
   virtual void OnListDropDown(const FieldDesc& f, QComboBox* box);
+  // An option list got the focus (some lists refill themselves here).
+  virtual void OnListFocus(const FieldDesc& f, QComboBox* box) { (void)f, (void)box; }
   virtual void OnListSelect(const FieldDesc& f, QComboBox* box, int index);
 
   // Help for a field, a message box owned by the page (OK, no icon, "Relvan").
@@ -216,7 +263,7 @@ class CPage : public QWidget {
 
   SettingsImage& Image() { return App().image; }
   const SettingsImage& Image() const { return App().image; }
-  uint32_t Abs(const FieldDesc& f) const { return RecordBase() + f.offset; }
+  uint32_t Abs(const FieldDesc& f) const { return RecordBase() + f.at.offset; }
   uint32_t ReadValue(const FieldDesc& f) const;
   void WriteValue(const FieldDesc& f, uint32_t v);
 
@@ -226,7 +273,7 @@ class CPage : public QWidget {
  private:
   PageHost* host_;
   PageId id_;
-  std::span<const FieldDesc> fields_;
+  std::deque<FieldDesc> fields_;  // a deque: handlers keep pointers to its elements
   std::map<int, QWidget*> controls_;
   std::map<int, QString> previous_;
   std::map<int, Tr> texts_;

@@ -62,6 +62,7 @@ PageScroller::PageScroller(QWidget* page, QWidget* content, QScrollBar* bar, con
   SyncBar();
   connect(bar_, &QAbstractSlider::actionTriggered, this, &PageScroller::OnAction);
   page_->installEventFilter(this);
+  page_->setProperty(kScrollingPageProperty, true);
   bar_->installEventFilter(this);
 }
 

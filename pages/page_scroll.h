@@ -21,6 +21,9 @@ struct ScrollState {
 
 inline constexpr int kScrollUnitPixels = 3;
 
+// Set on a page that a PageScroller scrolls: its option lists pass the wheel to it.
+inline constexpr char kScrollingPageProperty[] = "relvanScrollingPage";
+
 // Applies one step; returns the pixels the content moves (positive: down), 0 when
 // the step does not apply.
 int ApplyScrollStep(ScrollState& s, ScrollStep step);

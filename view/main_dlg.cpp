@@ -18,7 +18,7 @@
 #include "app/messenger.h"
 #include "model/image_file.h"
 #include "pages/page.h"
-#include "pages/page_factory.h"
+#include "pages/page_table.h"
 #include "view/dlg_com_port.h"
 #include "view/help_text.h"
 #include "view/ids.h"
@@ -45,14 +45,6 @@ constexpr TopNodeText kTopNodes[7] = {
 constexpr int kImageDigital = 4;
 constexpr int kImageZone = 6;
 constexpr int kImageAnalog = 5;
-
-// The order in which the pages reload after an open or a read (the lone worker page
-// comes after the tree).
-constexpr PageId kReloadOrder[] = {PageId::Screen01, PageId::Screen03, PageId::Screen04, PageId::Screen05,
-                                   PageId::Screen06, PageId::Screen07, PageId::Screen08, PageId::Screen09,
-                                   PageId::Screen12, PageId::Screen13};
-constexpr PageId kCommitOrder[] = {PageId::Screen04, PageId::Screen05, PageId::Screen06, PageId::Screen07,
-                                   PageId::Screen09, PageId::Screen12, PageId::Screen13};
 
 int Round(double v) { return int(v + 0.5); }
 
@@ -488,17 +480,18 @@ void CMainDlg::OnLanguageChanged() {
 }
 
 void CMainDlg::CommitAllPending() {
-  for (PageId id : kCommitOrder)
+  for (PageId id : CommitOrder())
     if (CPage* page = Page(id)) page->CommitPending();
 }
 
 void CMainDlg::ReloadAllPages() {
-  for (PageId id : {PageId::Screen04, PageId::Screen05})
+  for (PageId id : PagesPreparingForReload())
     if (CPage* page = Page(id)) page->PrepareForReload();
-  for (PageId id : kReloadOrder)
+  for (PageId id : ReloadOrder(false))
     if (CPage* page = Page(id)) page->ReloadFromImage();
   BuildTree();
-  if (CPage* loneWorker = Page(PageId::Screen02)) loneWorker->ReloadFromImage();
+  for (PageId id : ReloadOrder(true))
+    if (CPage* page = Page(id)) page->ReloadFromImage();
   // The single channel editor shows one record of the replaced image: show that
   // channel again from the new image, or the channel list when it is gone, so the
   // editor never edits a record it has not loaded.

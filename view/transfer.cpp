@@ -13,7 +13,7 @@
 #include "link/procedure_texts.h"
 #include "link/read_procedure.h"
 #include "link/write_procedure.h"
-#include "pages/screen10.h"
+#include "pages/machine_info_page.h"
 #include "view/dlg_password.h"
 #include "view/ids.h"
 #include "view/main_dlg.h"

@@ -12,8 +12,8 @@
 
 #include "model/digital_channels.h"
 #include "model/image_file.h"
-#include "pages/digital_channel.h"
-#include "pages/screen05.h"
+#include "pages/digital_channel_page.h"
+#include "pages/digital_channel_list_page.h"
 #include "tests/gui/gui_fixture.h"
 #include "view/ids.h"
 

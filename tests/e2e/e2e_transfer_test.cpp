@@ -23,7 +23,7 @@
 #include "app/messenger.h"
 #include "link/clock.h"
 #include "model/image_file.h"
-#include "pages/screen10.h"
+#include "pages/machine_info_page.h"
 #include "sim/content.h"
 #include "sim/runner.h"
 #include "tests/rw/rw_rig.h"

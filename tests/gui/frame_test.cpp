@@ -14,7 +14,7 @@
 #include "app/main_frame.h"
 #include "app/profile.h"
 #include "app/qt_translation.h"
-#include "pages/screen01.h"
+#include "pages/general_settings_page.h"
 #include "tests/gui/gui_fixture.h"
 #include "view/ids.h"
 

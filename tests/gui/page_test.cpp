@@ -15,17 +15,17 @@ constexpr Tr kAbc[] = {{"甲", "A"}, {"乙", "B"}, {"丙", "C"}};
 constexpr int kTens[] = {10, 20, 30};
 
 const FieldDesc kFields[] = {
-    {.control = 1600, .kind = FieldKind::List, .offset = 0x20,
+    {.control = 1600, .kind = FieldKind::List, .at = RawSlot(0x20),
      .help = {{"列表", "List"}, {"请选择", "Please select"}}, .choices = kAbc, .label = 1601,
      .labelText = {"列表", "List"}},
-    {.control = 1602, .kind = FieldKind::List, .offset = 0x21, .choices = kAbc, .stored = kTens, .fallback = -1},
-    {.control = 1603, .kind = FieldKind::Number, .offset = 0x22, .width = 2,
+    {.control = 1602, .kind = FieldKind::List, .at = RawSlot(0x21), .choices = kAbc, .stored = kTens, .fallback = -1},
+    {.control = 1603, .kind = FieldKind::Number, .at = RawSlot(0x22, 2),
      .help = {{"数值", "Number"}, {"请输入", "Please enter"}}, .min = 1, .max = 500, .defaultText = "1",
      .emptyMessage = {"不能为空", "cannot be empty"}, .rangeMessage = {"超出范围", "out of range"}},
-    {.control = 1604, .kind = FieldKind::Text, .offset = 0x30, .width = 8},
-    {.control = 1605, .kind = FieldKind::Number, .offset = 0x24, .max = 9, .defaultText = "3",
+    {.control = 1604, .kind = FieldKind::Text, .at = RawSlot(0x30, 8)},
+    {.control = 1605, .kind = FieldKind::Number, .at = RawSlot(0x24), .max = 9, .defaultText = "3",
      .defaultIsPrevious = true},
-    {.control = 1606, .kind = FieldKind::List, .offset = 0x25, .choices = kAbc, .hidden = true},
+    {.control = 1606, .kind = FieldKind::List, .at = RawSlot(0x25), .choices = kAbc, .hidden = true},
 };
 
 class TestPage : public CPage {

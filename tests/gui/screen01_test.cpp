@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "model/defaults.h"
-#include "pages/screen01.h"
+#include "pages/general_settings_page.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace relvan::test {

@@ -15,7 +15,7 @@
 
 #include "model/defaults.h"
 #include "model/image_file.h"
-#include "pages/screen01.h"
+#include "pages/general_settings_page.h"
 #include "tests/gui/gui_fixture.h"
 #include "view/dlg_com_port.h"
 #include "view/dlg_password.h"
@@ -290,7 +290,7 @@ TEST_F(ViewTest, ListPagesPatchTheTreeThroughTheHost) {
 }
 
 // A view whose general page has one visible numeric field, so that focus moves can be watched.
-const FieldDesc kNumberField[] = {{.control = 1500, .kind = FieldKind::Number, .offset = 0x09, .min = 0, .max = 100,
+const FieldDesc kNumberField[] = {{.control = 1500, .kind = FieldKind::Number, .at = RawSlot(0x09), .min = 0, .max = 100,
                                    .emptyMessage = {"不能为空", "cannot be empty"}}};
 class NumberPage : public CPage {
  public:

@@ -10,7 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/messenger.h"
-#include "pages/screen10.h"
+#include "pages/machine_info_page.h"
 #include "view/dlg_password.h"
 #include "view/main_dlg.h"
 

@@ -1,4 +1,4 @@
-#include "pages/screen10.h"
+#include "pages/machine_info_page.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

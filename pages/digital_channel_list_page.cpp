@@ -1,4 +1,4 @@
-#include "pages/screen05.h"
+#include "pages/digital_channel_list_page.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "pages/digital_channel.h"
+#include "pages/digital_channel_page.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "pages/screen05.h"
+#include "pages/digital_channel_list_page.h"
 
 namespace relvan {
 
@@ -29,33 +29,35 @@ constexpr Tr kAllCall{"全呼", "All call"};
 
 constexpr FieldHelp Help(Tr title, Tr prompt) { return {title, prompt}; }
 
+consteval Slot Rec(std::string_view name) { return Bind("digital_channels", name); }
+
 // A hidden option list of the record. Without choices it shows nothing and its byte
 // stays as it is (see DigitalChannelForm::IndexFromImage and the list page's commit).
-constexpr FieldDesc HiddenList(int control, uint32_t offset, int label, Tr labelText, FieldHelp help,
+constexpr FieldDesc HiddenList(int control, Slot at, int label, Tr labelText, FieldHelp help,
                                std::span<const Tr> choices = {}) {
-  return {.control = control, .kind = FieldKind::List, .offset = offset, .help = help, .choices = choices,
-          .label = label, .labelText = labelText, .hidden = true};
+  return HiddenField({.control = control, .kind = FieldKind::List, .at = at, .help = help, .choices = choices,
+                      .label = label, .labelText = labelText});
 }
 
 // Visible fields, in form order.
 constexpr std::array<FieldDesc, 7> VisibleFields(FieldHelp rxHelp, FieldHelp txHelp) {
   return {{
-      {.control = kName, .kind = FieldKind::Custom, .offset = dch::kName, .width = dch::kNameWidth,
+      {.control = kName, .kind = FieldKind::Custom, .at = Rec("name"),
        .label = kNameLabel, .labelText = {"信道名称", "Channel Name"}},
-      {.control = kRx, .kind = FieldKind::Custom, .offset = dch::kRx, .width = 4, .help = rxHelp,
+      {.control = kRx, .kind = FieldKind::Custom, .at = Rec("rx_frequency"), .help = rxHelp,
        .label = kRxLabel, .labelText = {"接收频率[MHz]", "Receiving Frequency [MHz]"}},
-      {.control = kTx, .kind = FieldKind::Custom, .offset = dch::kTx, .width = 4, .help = txHelp,
+      {.control = kTx, .kind = FieldKind::Custom, .at = Rec("tx_frequency"), .help = txHelp,
        .label = kTxLabel, .labelText = {"发射频率[MHz]", "Transmitting Frequency [MHz]"}},
-      {.control = kColorCode, .kind = FieldKind::List, .offset = dch::kColorCode,
+      {.control = kColorCode, .kind = FieldKind::List, .at = Rec("color_code"),
        .help = Help({"色码", "Color code"}, {"请选择色码", "Please select the color code"}), .choices = kColorCodes,
        .label = kColorCodeLabel, .labelText = {"色码", "Color Code"}},
-      {.control = kTimeSlot, .kind = FieldKind::List, .offset = dch::kTimeSlot,
+      {.control = kTimeSlot, .kind = FieldKind::List, .at = Rec("time_slot"),
        .help = Help({"时隙", "Time slot"}, {"请选择时隙", "Please select the time slot"}), .choices = kSlotsWithNone,
        .label = kTimeSlotLabel, .labelText = {"时隙", "Time Slot"}},
-      {.control = kContactType, .kind = FieldKind::List, .offset = dch::kContactType,
+      {.control = kContactType, .kind = FieldKind::List, .at = Rec("contact_type"),
        .help = Help({"联系人类型", "Contact type"}, {"请选择联系人类型", "Please select the contact type"}),
        .choices = kContactTypes, .label = kContactTypeLabel, .labelText = {"联系人类型", "Contact Person Type"}},
-      {.control = kGroupContact, .kind = FieldKind::List, .offset = dch::kContact, .width = 4,
+      {.control = kGroupContact, .kind = FieldKind::List, .at = Rec("contact"),
        .help = Help({"组呼联系人", "Group call contact person"},
                     {"请选择组呼联系人", "Please select the group call contact"}),
        .label = kGroupContactLabel, .labelText = {"组呼联系人", "Group Call Contact Person"}},
@@ -63,33 +65,35 @@ constexpr std::array<FieldDesc, 7> VisibleFields(FieldHelp rxHelp, FieldHelp txH
 }
 
 constexpr std::array<FieldDesc, 8> kHiddenFields{{
-    HiddenList(kRxOnly, dch::kRxOnly, kRxOnlyLabel, {"仅接收", "Only Receive"},
+    HiddenList(kRxOnly, Rec("rx_only"), kRxOnlyLabel, {"仅接收", "Only Receive"},
                Help({"仅接收", "Only receive"}, {"请选择仅接收", "Please select Receive Only"})),
-    HiddenList(kPrivateContact, dch::kContact, kPrivateContactLabel, {"个呼联系人", "个呼联系人"},
+    HiddenList(kPrivateContact, Rec("contact"), kPrivateContactLabel, {"个呼联系人", "个呼联系人"},
                Help({"个呼联系人", "Personal call contact"},
                     {"请选择个呼联系人", "Please select the individual call contact"})),
-    HiddenList(kAccessMode, dch::kAccessMode, kAccessModeLabel, {"接入方式", "Access Method"},
+    HiddenList(kAccessMode, Rec("access_mode"), kAccessModeLabel, {"接入方式", "Access Method"},
                Help({"接入方式", "Access method"}, {"请选择接入方式", "Please select the access method"}),
                kAccessModes),
-    HiddenList(kRxGroupList, dch::kRxGroupList, kRxGroupListLabel, {"扫描接收组列表", "Scan Receiving Groups List"},
+    HiddenList(kRxGroupList, Rec("rx_group_list"), kRxGroupListLabel, {"扫描接收组列表", "Scan Receiving Groups List"},
                Help({"接收组列表", "List of receiving groups"},
                     {"请选择接收组列表", "Please select the list of receiving groups"})),
-    HiddenList(kAutoScan, dch::kAutoScan, kAutoScanLabel, {"自动扫描", "Automatic Scanning"},
+    HiddenList(kAutoScan, Rec("auto_scan"), kAutoScanLabel, {"自动扫描", "Automatic Scanning"},
                Help({"自动扫描", "Automatic scanning"},
                     {"请选择仅接收自动扫描", "Please select to only receive automatic scans"})),
-    HiddenList(kScanList, dch::kScanList, kScanListLabel, {"扫描列表", "Scanning List"},
+    HiddenList(kScanList, Rec("scan_list"), kScanListLabel, {"扫描列表", "Scanning List"},
                Help({"扫描列表", "Scanning list"}, {"请选择扫描列表", "Please select the scan list"})),
-    HiddenList(kEncryption, dch::kEncryption, kEncryptionLabel, {"加密", "Encryption"},
+    HiddenList(kEncryption, Rec("encryption"), kEncryptionLabel, {"加密", "Encryption"},
                Help({"加密", "Encryption"}, {"请选择加密", "Please select encryption."}), kEncryptionChoices),
-    HiddenList(kKeyIndex, dch::kEncryptionKey, kKeyIndexLabel, {"加密钥匙索引", "Encrypted Key Index"},
+    HiddenList(kKeyIndex, Rec("encryption_key"), kKeyIndexLabel, {"加密钥匙索引", "Encrypted Key Index"},
                Help({"加密钥匙索引", "Encrypted key index"},
                     {"请选择加密钥匙索引", "Please select the encrypted key index"})),
 }};
 
 // No byte of the record stands for these two lists of the list page.
 constexpr std::array<FieldDesc, 2> kUnboundFields{{
-    HiddenList(kTxTimeSlot, 0, kTxTimeSlotLabel, {"发射时隙", "Launch Time Slot"}, {}, kTxSlotChoices),
-    HiddenList(kRoaming, 0, kRoamingLabel, {"漫游", "Roaming"}, {}, kRoamingChoices),
+    UnboundField({.control = kTxTimeSlot, .choices = kTxSlotChoices, .label = kTxTimeSlotLabel,
+                  .labelText = {"发射时隙", "Launch Time Slot"}}),
+    UnboundField({.control = kRoaming, .choices = kRoamingChoices, .label = kRoamingLabel,
+                  .labelText = {"漫游", "Roaming"}}),
 }};
 
 template <size_t... N>
@@ -106,8 +110,7 @@ constexpr auto kListFields =
     Join(VisibleFields(Help({"接收频率", "RX frequency"}, {"请输入接收频率", "Please input the RX frequency"}),
                        Help({"发射频率", "TX frequency"}, {"请输入发射频率", "Please input the TX frequency"})),
          kHiddenFields, kUnboundFields);
-
-bool Unbound(int control) { return control == kTxTimeSlot || control == kRoaming; }
+static_assert(FieldsFit(kSingleFields) && FieldsFit(kListFields));
 
 // Always disabled: the list page shows them disabled when they are shown at all.
 constexpr int kAlwaysDisabled[] = {kTxTimeSlot, kRoaming, kAutoScan, kScanList, kEncryption, kKeyIndex};
@@ -191,7 +194,7 @@ uint8_t DigitalChannelForm::SlotShown() const {
 }
 
 int DigitalChannelForm::IndexFromImage(const FieldDesc& f) const {
-  if (Unbound(f.control)) return 0;
+  if (f.unbound) return CPage::IndexFromImage(f);
   if (f.choices.empty() && f.control != kGroupContact) return -1;
   if (f.control == kTimeSlot) {
     const uint32_t base = RecordBase();

@@ -1,4 +1,4 @@
-#include "pages/screen01.h"
+#include "pages/general_settings_page.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -51,60 +51,58 @@ constexpr Tr kScenarios[] = {{"标准", "Standard"}, {"振动", "Vibration"}, {"
 constexpr Tr kLanguages[] = {{"中文简体", "中文简体"}, {"English", "English"}, {"土耳其", "土耳其"}};
 
 // A hidden list: its label carries the help title, there is no prompt.
-constexpr FieldDesc Hidden(int control, uint32_t offset, Tr label, std::span<const Tr> choices, int fallback = 0) {
-  return {.control = control, .kind = FieldKind::List, .offset = offset, .help = {label, {}},
-          .choices = choices, .fallback = fallback, .labelText = label, .hidden = true};
+constexpr FieldDesc Hidden(int control, Slot at, Tr label, std::span<const Tr> choices, int fallback = 0) {
+  return HiddenField({.control = control, .kind = FieldKind::List, .at = at, .help = {label, {}},
+                      .choices = choices, .fallback = fallback, .labelText = label});
 }
 
-const FieldDesc kFields[] = {
+constexpr FieldDesc kFields[] = {
     // Visible, inside group box 1070.
-    {.control = kVocoder, .kind = FieldKind::List, .offset = 0x05,
+    {.control = kVocoder, .kind = FieldKind::List, .at = Bind("general", "vocoder"),
      .help = {{"声码器", "Vocoder"}, {"请选择声码器", "Please select the vocoder"}},
      .choices = kVocoders, .label = kVocoderLabel, .labelText = {"声码器", "Sound Code"}},
-    {.control = kBand, .kind = FieldKind::List, .offset = img::kBandCode,
+    {.control = kBand, .kind = FieldKind::List, .at = Bind("band_and_mode", "band_code"),
      .help = {{"频段", "Frequency band"}, {"请选择频段", "Please select the frequency band."}},
      .choices = kBands, .stored = kBandCodes, .fallback = -1,
      .label = kBandLabel, .labelText = {"频段", "Frequency band"}},
-    {.control = kModeSwitch, .kind = FieldKind::List, .offset = img::kModeSwitch,
+    {.control = kModeSwitch, .kind = FieldKind::List, .at = Bind("band_and_mode", "mode_switching"),
      .help = {{"模式切换", "Mode Switching"}, {"请选择模式切换", "Please select the mode switch."}},
      .choices = kModes, .fallback = -1, .label = kModeSwitchLabel, .labelText = {"模式切换", "Mode Switching"}},
     // Hidden: they keep their bytes and load and store like the visible ones.
-    Hidden(kUserMode, 0x00, {"用户模式", "User Mode"}, kStandardOnly),
-    Hidden(kWorkMode, 0x01, {"工作模式", "Work Mode"}, kConventionalOnly),
-    Hidden(kScreenSaver, 0x02, {"屏保", "Screen Saver"}, kOffTimes),
-    Hidden(kChannelBroadcast, 0x03, {"信道播报", "Channel Broadcast"}, kDisabledOnly),
-    Hidden(kBluetooth, 0x04, {"蓝牙", "Bluetooth"}, kDisabledOnly),
-    Hidden(kRecordPermission, 0x06, {"终端用户录音权限", "User Recording Permission"}, kOffOn),
-    Hidden(kRecording, 0x07, {"录音", "Recording"}, kOffOn),
-    Hidden(kRecordStrategy, 0x08, {"TF满后录音策略", "Recording Strategy after TF Full"}, kStrategies),
-    {.control = kThreshold, .kind = FieldKind::Number, .offset = 0x09,
+    Hidden(kUserMode, Bind("general", "user_mode"), {"用户模式", "User Mode"}, kStandardOnly),
+    Hidden(kWorkMode, Bind("general", "work_mode"), {"工作模式", "Work Mode"}, kConventionalOnly),
+    Hidden(kScreenSaver, Bind("general", "screen_saver"), {"屏保", "Screen Saver"}, kOffTimes),
+    Hidden(kChannelBroadcast, Bind("general", "channel_broadcast"), {"信道播报", "Channel Broadcast"}, kDisabledOnly),
+    Hidden(kBluetooth, Bind("general", "bluetooth"), {"蓝牙", "Bluetooth"}, kDisabledOnly),
+    Hidden(kRecordPermission, Bind("general", "user_recording_permission"), {"终端用户录音权限", "User Recording Permission"}, kOffOn),
+    Hidden(kRecording, Bind("general", "recording"), {"录音", "Recording"}, kOffOn),
+    Hidden(kRecordStrategy, Bind("general", "recording_strategy_after_tf_full"), {"TF满后录音策略", "Recording Strategy after TF Full"}, kStrategies),
+    HiddenField({.control = kThreshold, .kind = FieldKind::Number, .at = Bind("general", "tf_full_warning_threshold"),
      .help = {{"TF存储满预警阈值(Mbytes)", "TF storage full warning threshold(Mbytes)"}, {}},
      .min = 0, .max = 100, .maxLength = 3, .digitsOnly = true, .defaultText = "1",
      .emptyMessage = {"TF存储满预警阈值不能为空", "The TF storage full warning threshold cannot be empty"},
      .rangeMessage = {"TF存储满预警阈值最小值为0，最大值为100",
                       "The minimum value of the full warning threshold for TF storage is 0 and the maximum "
                       "value is 100"},
-     .labelText = {"TF存储满预警阈值(Mbytes)", "TF storage full warning threshold(Mbytes)"}, .hidden = true},
-    Hidden(kAnalogMicGain, 0x0a, {"模拟MIC增益配置", "Analog MIC Gain Configuration"}, kMicGains),
-    Hidden(kDigitalMicGain, 0x0b, {"数字MIC增益配置", "Digital MIC Gain Configuration"}, kMicGains),
-    Hidden(kAnalogSpkGain, 0x0c, {"模拟SPK增益配置", "Analog SPK Gain Configuration"}, kSpkGains),
-    Hidden(kDigitalSpkGain, 0x0d, {"数字SPK增益配置", "Digital SPK Gain Configuration"}, kSpkGains),
-    Hidden(kBacklight, 0x0e, {"背光亮度", "Backlight Brightness"}, kBrightness),
-    Hidden(kBacklightDelay, 0x0f, {"背光延迟", "Backlight Delay"}, kBacklightDelays),
-    Hidden(kKeyLightDelay, 0x10, {"键盘灯延迟", "Keyboard Light Delay"}, kKeyLightDelays),
-    Hidden(kKeyLock, 0x11, {"键盘锁", "Keyboard Lock"}, kOffTimes),
-    Hidden(kLocation, 0x12, {"位置信息", "Location Information"}, kLocations),
-    Hidden(kPositioning, 0x13, {"定位", "Positioning"}, kOffOn),
-    Hidden(kTimeZone, 0x14, {"时区", "Time Zone"}, kTimeZones, kTimeZoneFallback),
-    Hidden(kScenario, 0x15, {"情景模式", "Scenario Mode"}, kScenarios),
+     .labelText = {"TF存储满预警阈值(Mbytes)", "TF storage full warning threshold(Mbytes)"}}),
+    Hidden(kAnalogMicGain, Bind("general", "analog_mic_gain"), {"模拟MIC增益配置", "Analog MIC Gain Configuration"}, kMicGains),
+    Hidden(kDigitalMicGain, Bind("general", "digital_mic_gain"), {"数字MIC增益配置", "Digital MIC Gain Configuration"}, kMicGains),
+    Hidden(kAnalogSpkGain, Bind("general", "analog_spk_gain"), {"模拟SPK增益配置", "Analog SPK Gain Configuration"}, kSpkGains),
+    Hidden(kDigitalSpkGain, Bind("general", "digital_spk_gain"), {"数字SPK增益配置", "Digital SPK Gain Configuration"}, kSpkGains),
+    Hidden(kBacklight, Bind("general", "backlight_brightness"), {"背光亮度", "Backlight Brightness"}, kBrightness),
+    Hidden(kBacklightDelay, Bind("general", "backlight_delay"), {"背光延迟", "Backlight Delay"}, kBacklightDelays),
+    Hidden(kKeyLightDelay, Bind("general", "keyboard_light_delay"), {"键盘灯延迟", "Keyboard Light Delay"}, kKeyLightDelays),
+    Hidden(kKeyLock, Bind("general", "keyboard_lock"), {"键盘锁", "Keyboard Lock"}, kOffTimes),
+    Hidden(kLocation, Bind("general", "location_information"), {"位置信息", "Location Information"}, kLocations),
+    Hidden(kPositioning, Bind("general", "positioning"), {"定位", "Positioning"}, kOffOn),
+    Hidden(kTimeZone, Bind("general", "time_zone"), {"时区", "Time Zone"}, kTimeZones, kTimeZoneFallback),
+    Hidden(kScenario, Bind("general", "scenario_mode"), {"情景模式", "Scenario Mode"}, kScenarios),
+    // No byte stands for these.
+    UnboundField({.control = kLanguage, .choices = kLanguages}),
+    UnboundField({.control = kReadPermission, .choices = kOffOn}),
+    UnboundField({.control = kWritePermission, .choices = kOffOn}),
 };
-
-// Lists that no byte stands for: shown nowhere, never loaded or stored.
-struct Unbound {
-  int control;
-  std::span<const Tr> choices;
-};
-const Unbound kUnbound[] = {{kLanguage, kLanguages}, {kReadPermission, kOffOn}, {kWritePermission, kOffOn}};
+static_assert(FieldsFit(kFields));
 
 }  // namespace
 
@@ -128,11 +126,6 @@ void CDlgScreen01::Build() {
     ++row;
   }
   grid->setRowStretch(row, 1);
-  for (const Unbound& u : kUnbound) {
-    auto* box = new PageList(group);
-    Register(u.control, box);
-    box->setVisible(false);
-  }
   auto* languageLabel = new QLabel(group);
   Register(kLanguageLabel, languageLabel);
   SetControlText(kLanguageLabel, {"语言", "Language"});
@@ -147,11 +140,6 @@ void CDlgScreen01::Build() {
 void CDlgScreen01::InitPage() {
   ApplyTexts();
   RefillLists();
-  for (const Unbound& u : kUnbound) {
-    QComboBox* box = List(u.control);
-    box->clear();
-    for (const Tr& c : u.choices) box->addItem(c.B());
-  }
   List(kUserMode)->setCurrentIndex(0);
   List(kRecording)->setCurrentIndex(0);
   List(kChannelBroadcast)->setCurrentIndex(0);
@@ -196,7 +184,7 @@ void CDlgScreen01::AfterListSelect(const FieldDesc& f, int index) {
     positioning->setCurrentIndex(-1);
     positioning->setEnabled(index != 0);
     positioning->setCurrentIndex(index > 0 ? 1 : 0);
-    Image().setU8(0x13, index > 0 ? 1 : 0);
+    Image().setU8(Bind("general", "positioning").offset, index > 0 ? 1 : 0);
   } else if (f.control == kRecordPermission) {
     QComboBox* recording = List(kRecording);
     recording->setCurrentIndex(-1);

@@ -5,7 +5,7 @@
 // entry r are the same channel; every operation keeps the four together. The form is
 // written into the record when another row is chosen, before Add, when the view asks
 // (save, write to the device) and when the page is left.
-#include "pages/digital_channel.h"
+#include "pages/digital_channel_page.h"
 
 class QGroupBox;
 class QTableWidget;
