@@ -20,6 +20,7 @@
 #include "model/image_file.h"
 #include "model/image_layout.h"
 #include "model/module_image.h"
+#include "model/scan_lists.h"
 #include "model/text_codec.h"
 
 namespace relvan::cli {
@@ -167,10 +168,7 @@ int ContactsCommand(const Session& s) {
 ConversionContext ContextForFile(const SettingsImage& image) {
   ConversionContext ctx;
   CountListsFromImage(image, ctx);
-  // A file carries no count of configured scan lists: the lists up to the last one
-  // that has members are sent.
-  for (uint32_t i = 0; i < img::kScanListCapacity; ++i)
-    if (image.u8(img::kScanLists + img::kScanListStride * i + 1) != 0) ctx.validScanListCount = int32_t(i + 1);
+  ctx.validScanListCount = int32_t(scan::LastListWithMembers(image));
   return ctx;
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/encodings.h"
 #include "model/image_layout.h"
+#include "model/scan_lists.h"
 #include "model/text_codec.h"
 
 namespace relvan::digital {
@@ -64,74 +65,6 @@ void ResetRecord(DigitalChannelRecord rec, uint32_t frequencyWord) {
 
 }  // namespace
 
-std::optional<BandLimits> LimitsOfBand(uint8_t bandCode) {
-  switch (bandCode) {
-    case 0: return BandLimits{136.0, 174.0};
-    case 2: return BandLimits{350.0, 400.0};
-    case 4: return BandLimits{400.0, 470.0};
-    default: return std::nullopt;
-  }
-}
-
-double ClampToBand(double mhz, uint8_t bandCode) {
-  const std::optional<BandLimits> b = LimitsOfBand(bandCode);
-  if (!b) return mhz;
-  if (mhz < b->lowMHz) return b->lowMHz;
-  if (mhz > b->highMHz) return b->highMHz;
-  return mhz;
-}
-
-double ParseFrequency(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  auto digit = [&](size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
-  const size_t start = i;
-  size_t digits = 0;
-  for (; digit(i); ++i) ++digits;
-  if (i < text.size() && text[i] == '.')
-    for (++i; digit(i); ++i) ++digits;
-  if (digits == 0) return 0.0;
-  bool tinyExponent = false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    size_t k = i + 1;
-    const bool negativeExponent = k < text.size() && text[k] == '-';
-    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-    if (digit(k)) {
-      for (i = k; digit(i); ++i) {}
-      tinyExponent = negativeExponent;
-    }
-  }
-  double v = 0.0;
-  // from_chars does not depend on the process locale (the window sets one).
-  const auto result = std::from_chars(text.data() + start, text.data() + i, v, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) v = tinyExponent ? 0.0 : 1e300;
-  return negative ? -v : v;
-}
-
-double RoundTo5Decimals(double mhz) { return std::trunc(mhz * 100000.0 + 0.5) / 100000.0; }
-
-FrequencyEdit EditFrequency(std::string_view editedText, std::string_view otherText, uint8_t bandCode) {
-  const std::string edited = Trim(editedText);
-  const double value =
-      RoundTo5Decimals(ClampToBand(edited.empty() ? kEmptyBoxMHz : ParseFrequency(edited), bandCode));
-  const double other = RoundTo5Decimals(ParseFrequency(Trim(otherText)));
-  FrequencyEdit e;
-  e.text = FrequencyText(value);
-  e.word = BcdFromText(e.text);
-  e.sameAsOther = e.text == FrequencyText(other);
-  return e;
-}
-
-std::string WordText(uint32_t word) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%x", word);
-  std::string s = buf;
-  if (s.size() > 3) s.insert(3, ".");
-  return s + "0";
-}
-
 uint8_t TimeSlotAfterEdit(bool sameFrequencies, uint8_t heldSlot) {
   if (sameFrequencies) return 0;
   return heldSlot == 2 ? 2 : 1;
@@ -187,18 +120,8 @@ bool AddRecord(SettingsImage& image, uint32_t n, std::string_view name) {
 bool DeleteRecord(SettingsImage& image, uint32_t n, uint32_t d, uint32_t zoneCount) {
   n = std::min(n, kCapacity);
   if (d >= n) return false;
-  zoneCount = std::min(zoneCount, img::kZoneCapacity);
-  for (uint32_t z = 0; z < zoneCount; ++z) {
-    // Every member naming channel d goes (a zone may list a channel twice); the digital
-    // members above d then name the same channels after the records move down.
-    CompactZone(image, z, [d](const ZoneMember& m, uint32_t) { return !(m.kind == kKindDigital && m.index == d); });
-    const uint32_t count = MemberCount(image, z);
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t at = EntryAt(z, i);
-      if (image.u8(at + kEntryKindAt) == kKindDigital && image.u16(at + kEntryIndexAt) > d)
-        image.setU16(at + kEntryIndexAt, uint16_t(image.u16(at + kEntryIndexAt) - 1));
-    }
-  }
+  DropZoneMembers(image, kKindDigital, uint16_t(d), zoneCount);
+  scan::RemoveChannel(image, scan::kKindDigital, uint16_t(d));
   if (d + 1 < n)
     std::memmove(image.at(SettingsImage::DigitalOffset(d)), image.at(SettingsImage::DigitalOffset(d + 1)),
                  size_t(n - 1 - d) * img::kDigitalStride);
@@ -220,7 +143,30 @@ void ClearRecords(SettingsImage& image, uint32_t n, uint32_t zoneCount) {
     for (uint32_t i = 0; i < count; ++i)
       if (image.u8(EntryAt(z, i) + kEntryKindAt) == kKindDigital) image.setU16(EntryAt(z, i) + kEntryIndexAt, 0);
   }
+  // Channel 1 stays; the members naming it stay in their scan lists.
+  if (n > 1) scan::RemoveChannelsFrom(image, scan::kKindDigital, 1);
   for (uint32_t r = n; r-- > 1;) ResetRecord(DigitalChannelRecord(image, r), kResetWord);
+}
+
+void DropZoneMembers(SettingsImage& image, uint8_t kind, uint16_t index, uint32_t zoneCount) {
+  zoneCount = std::min(zoneCount, img::kZoneCapacity);
+  for (uint32_t z = 0; z < zoneCount; ++z) {
+    // Every member naming the channel goes (a zone may list a channel twice); the members
+    // of its kind above it then name the same channels after the records move down.
+    CompactZone(image, z, [&](const ZoneMember& m, uint32_t) { return !(m.kind == kind && m.index == index); });
+    const uint32_t count = MemberCount(image, z);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t at = EntryAt(z, i);
+      if (image.u8(at + kEntryKindAt) == kind && image.u16(at + kEntryIndexAt) > index)
+        image.setU16(at + kEntryIndexAt, uint16_t(image.u16(at + kEntryIndexAt) - 1));
+    }
+  }
+}
+
+void DropZoneMembersOfKind(SettingsImage& image, uint8_t kind, uint32_t zoneCount) {
+  zoneCount = std::min(zoneCount, img::kZoneCapacity);
+  for (uint32_t z = 0; z < zoneCount; ++z)
+    CompactZone(image, z, [&](const ZoneMember& m, uint32_t) { return m.kind != kind; });
 }
 
 uint32_t CountLeadingZones(const SettingsImage& image) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/frequency.h"
 #include "model/settings_image.h"
 
 namespace relvan::digital {
@@ -19,41 +20,20 @@ namespace relvan::digital {
 inline constexpr uint32_t kCapacity = img::kChannelCapacity;
 // 136.00000 MHz: the frequency of a first channel and of a record reset by Clear.
 inline constexpr uint32_t kResetWord = 0x13600000;
-// A frequency box left empty stands for this frequency.
-inline constexpr double kEmptyBoxMHz = 400.0;
 // Access mode of a first channel: "不避让" (no avoidance).
 inline constexpr uint8_t kFirstAccessMode = 2;
 
-// ---- frequencies ------------------------------------------------------------------
+// ---- frequencies: the rules both channel tables share (model/frequency.h) ------------
 
-struct BandLimits {
-  double lowMHz;
-  double highMHz;
-};
-// BandCode 0: 136-174 MHz, 2: 350-400 MHz, 4: 400-470 MHz; any other code has no limits.
-std::optional<BandLimits> LimitsOfBand(uint8_t bandCode);
-double ClampToBand(double mhz, uint8_t bandCode);
-
-// The number a frequency box holds: the leading decimal number of the text (optional
-// sign, digits, point, digits, exponent); 0 without one. Hexadecimal, "inf" and "nan"
-// are not numbers here, so every result is finite.
-double ParseFrequency(std::string_view text);
-// Integer part of mhz * 100000 + 0.5, divided by 100000.
-double RoundTo5Decimals(double mhz);
-
-// The outcome of editing one frequency box while the other box holds `otherText`.
-struct FrequencyEdit {
-  std::string text;   // "%.6f" of the edited value: the box's new text
-  uint32_t word;      // its BcdFrequency word
-  bool sameAsOther;   // both boxes give the same "%.6f" text: no time slot
-};
-// The edited box's trimmed text (empty: 400.0) is clamped to the band and brought to
-// 5 decimals; the other box's number (no default) only to 5 decimals.
-FrequencyEdit EditFrequency(std::string_view editedText, std::string_view otherText, uint8_t bandCode);
-
-// The text a list cell and a form box show for a stored word: its hexadecimal digits with
-// a point after the third and a "0" appended (0x13600000 -> "136.000000").
-std::string WordText(uint32_t word);
+using BandLimits = freq::Limits;
+using FrequencyEdit = freq::Edit;
+using freq::ClampToBand;
+using freq::EditFrequency;
+using freq::kEmptyBoxMHz;
+using freq::LimitsOfBand;
+using freq::ParseFrequency;
+using freq::RoundTo5Decimals;
+using freq::WordText;
 
 // ---- time slot (byte 0x2a: 0 none, 1 slot 1, 2 slot 2) -------------------------------
 
@@ -85,13 +65,14 @@ std::optional<std::string> NextFreeName(const std::vector<std::string>& names, b
 // False (and nothing changes) when n is not below 512.
 bool AddRecord(SettingsImage& image, uint32_t n, std::string_view name);
 
-// Deletes channel d of n: the zones drop their members for it and renumber the digital
-// members above it, records d+1..n-1 move down, record n-1 is cleared. False when d is
-// not below n.
+// Deletes channel d of n: the zones and the scan lists drop their members for it and
+// renumber the digital members above it, records d+1..n-1 move down, record n-1 is
+// cleared. False when d is not below n.
 bool DeleteRecord(SettingsImage& image, uint32_t n, uint32_t d, uint32_t zoneCount);
 
 // Keeps channel 1 only: every zone keeps its analog members and its first digital member,
-// which then names channel 1; records 1..n-1 are reset (no name, 136 MHz, all else 0).
+// which then names channel 1; the scan lists keep their analog members and the digital
+// members that name channel 1; records 1..n-1 are reset (no name, 136 MHz, all else 0).
 void ClearRecords(SettingsImage& image, uint32_t n, uint32_t zoneCount);
 
 // ---- zones --------------------------------------------------------------------------
@@ -109,6 +90,13 @@ struct ZoneMember {
 uint32_t CountLeadingZones(const SettingsImage& image);
 // The members 0..count-1 of zone z (count capped at 100).
 std::vector<ZoneMember> ZoneMembers(const SettingsImage& image, uint32_t z);
+
+// Channel `index` of `kind` is deleted: in zones 0..zoneCount-1 every member naming it
+// goes (the members behind move up, the freed slots become empty, the count shrinks) and
+// the members of that kind above it name index - 1. Matched by kind and index.
+void DropZoneMembers(SettingsImage& image, uint8_t kind, uint16_t index, uint32_t zoneCount);
+// Every member of `kind` leaves zones 0..zoneCount-1.
+void DropZoneMembersOfKind(SettingsImage& image, uint8_t kind, uint32_t zoneCount);
 
 // ---- contacts -------------------------------------------------------------------------
 

@@ -241,6 +241,7 @@ class AnalogChannelRecord {
   void setU32(uint32_t field, uint32_t v) { im_.setU32(base_ + field, v); }
   uint16_t tone(uint32_t field) const { return im_.u16(base_ + field); }
   void setTone(uint32_t field, uint16_t v) { im_.setU16(base_ + field, v); }
+  uint8_t* bytes() { return im_.at(base_); }
   // Clears the 60 used bytes; the reserved tail stays as it is.
   void clear() { std::memset(im_.at(base_), 0, img::kAnalogUsed); }
   // Copies the 60 used bytes of another record.

@@ -310,8 +310,16 @@ void DigitalChannelForm::CommitName(QLineEdit* edit) {
 
 void DigitalChannelForm::CommitFrequency(const FieldDesc& f, QLineEdit* edit) {
   const QLineEdit* other = Edit(f.control == kRx ? kTx : kRx);
-  const digital::FrequencyEdit e =
+  const std::optional<digital::FrequencyEdit> edited =
       digital::EditFrequency(edit->text().toStdString(), other->text().toStdString(), Image().bandCode());
+  if (!edited) {
+    // No band limits it and the word cannot hold it: the box and the record keep their value.
+    const std::string_view text = freq::RangeMessage(App().languageCode);
+    Message(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    edit->setText(previous_[size_t(PendingSlot(f.control))]);
+    return;
+  }
+  const digital::FrequencyEdit& e = *edited;
   edit->setText(QString::fromStdString(e.text));
   const uint8_t slot = digital::TimeSlotAfterEdit(e.sameAsOther, HeldSlot());
   SetSlotChoices(false);

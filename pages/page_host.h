@@ -58,7 +58,7 @@ std::optional<PageId> PageForNode(int nodeIndex);
 
 enum class Branch { Digital, Analog, Zone };
 
-// The allowed frequencies of each BandCode are in model/digital_channels.h (LimitsOfBand).
+// The allowed frequencies of each BandCode are in model/frequency.h (LimitsOfBand).
 
 // What ShowPage hands to the page it is about to display (CPage::PrepareShow).
 struct ShowRequest {

@@ -5,6 +5,7 @@
 #include "model/bytes.h"
 #include "model/conversions.h"
 #include "model/image_file.h"
+#include "model/scan_lists.h"
 #include "model/settings_image.h"
 #include "sim/records.h"
 
@@ -73,6 +74,8 @@ std::optional<InitialContent> LoadInitialContent(const std::string& imagePath, s
   }
   ConversionContext ctx;
   CountListsFromImage(image, ctx);
+  // The radio holds the file's scan lists, as a write of the file would leave them.
+  ctx.validScanListCount = int32_t(scan::LastListWithMembers(image));
   ImageToModules(image, ctx, c.modules);
   FillSampleLogs(c.modules);
   c.imageBand = image.bandCode();

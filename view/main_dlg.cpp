@@ -17,6 +17,7 @@
 
 #include "app/messenger.h"
 #include "model/image_file.h"
+#include "model/scan_lists.h"
 #include "pages/page.h"
 #include "pages/page_table.h"
 #include "view/dlg_com_port.h"
@@ -546,6 +547,9 @@ bool CMainDlg::ReadSettingsFile(const QString& path) {
     ShowFileError(this, e);
     return false;
   }
+  // A file carries no count of configured scan lists: its lists up to the last one with
+  // members are written to the radio (as relvan-cli does with the same file).
+  App().validScanListCount = int(scan::LastListWithMembers(App().image));
   ReloadAllPages();
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "model/scan_lists.h"
 #include "model/text_codec.h"
 
 using namespace relvan;
@@ -76,7 +77,6 @@ TEST(DigitalFrequency, TypedValueIsClampedToTheBandRoundedAndEncoded) {
       {"136.000006", 0, "136.000010", 0x13600001},  // last BCD digit
       {"173.99999", 0, "173.999990", 0x17399999},
       {"abc", 0, "136.000000", 0x13600000},         // no number reads as 0
-      {"abc", 9, "0.000000", 0x00000000},
       {"-5", 4, "400.000000", 0x40000000},
       {"0x1A0", 4, "400.000000", 0x40000000},       // hexadecimal is no number here
       {"nan", 0, "136.000000", 0x13600000},
@@ -86,9 +86,47 @@ TEST(DigitalFrequency, TypedValueIsClampedToTheBandRoundedAndEncoded) {
       {"150abc", 0, "150.000000", 0x15000000},
   };
   for (const FrequencyCase& c : cases) {
-    const FrequencyEdit e = EditFrequency(c.typed, "", c.band);
+    const std::optional<FrequencyEdit> edited = EditFrequency(c.typed, "", c.band);
+    ASSERT_TRUE(edited) << "typed '" << c.typed << "' band " << int(c.band);
+    const FrequencyEdit& e = *edited;
     EXPECT_EQ(e.text, c.text) << "typed '" << c.typed << "' band " << int(c.band);
     EXPECT_EQ(e.word, c.word) << std::hex << "typed '" << c.typed << "' band " << int(c.band);
+  }
+}
+
+// Without a band nothing clamps, but the word holds exactly three digits before the
+// point: a value it cannot hold is refused rather than stored as another frequency
+// (50 would become the word of 500 MHz).
+TEST(DigitalFrequency, WithoutABandOnlyWhatTheWordHoldsIsAccepted) {
+  struct Case {
+    const char* typed;
+    uint8_t band;
+    const char* text;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"50", 5, nullptr},
+      {"abc", 9, nullptr},               // reads as 0
+      {"-150", 1, nullptr},
+      {"99.999994", 3, nullptr},         // rounds to 99.99999
+      {"99.999995", 3, "100.000000"},    // rounds to 100
+      {"100", 5, "100.000000"},
+      {"999.99999", 5, "999.999990"},
+      {"999.999994", 5, "999.999990"},
+      {"999.999995", 5, nullptr},        // rounds to 1000: four digits before the point
+      {"1000", 0xFF, nullptr},
+      {"1e300", 7, nullptr},
+      {"", 6, "400.000000"},             // the empty box's 400 is in range
+      {"50", 0, "136.000000"},           // a band clamps instead
+      {"5000", 4, "470.000000"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<FrequencyEdit> e = EditFrequency(c.typed, "", c.band);
+    if (c.text == nullptr) {
+      EXPECT_FALSE(e) << "typed '" << c.typed << "' band " << int(c.band) << " gave " << e->text;
+    } else {
+      ASSERT_TRUE(e) << "typed '" << c.typed << "' band " << int(c.band);
+      EXPECT_EQ(e->text, c.text) << "typed '" << c.typed << "' band " << int(c.band);
+    }
   }
 }
 
@@ -110,7 +148,7 @@ TEST(DigitalFrequency, EqualTextsMeanNoTimeSlot) {
       {"", "", 4, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(EditFrequency(c.edited, c.other, c.band).sameAsOther, c.same) << c.edited << " / " << c.other;
+    EXPECT_EQ(EditFrequency(c.edited, c.other, c.band)->sameAsOther, c.same) << c.edited << " / " << c.other;
 }
 
 TEST(DigitalFrequency, WordTextPutsThePointAfterTheThirdDigit) {
@@ -264,6 +302,24 @@ TEST(DigitalDelete, LastAndOutOfRange) {
   EXPECT_TRUE(*im == *before);
 }
 
+// The scan lists follow a delete as the zones do, by kind and index: an analog channel
+// with the same index (and name) keeps its members.
+TEST(DigitalDelete, ScanListMembersFollowTheChannels) {
+  auto im = NewImage();
+  MakeChannels(*im, 5);
+  AnalogChannelRecord(*im, 2).setName("C3");
+  const uint16_t D = scan::kKindDigital, A = scan::kKindAnalog;
+  scan::SetMembers(*im, 0, {{D, 2}, {A, 2}, {D, 4}, {D, 2}, {D, 1}});
+  scan::SetMembers(*im, 1, {{D, 2}});
+  scan::SetMembers(*im, 2, {{A, 3}});
+  im->setU32(img::kScanListCount, 3);
+  ASSERT_TRUE(DeleteRecord(*im, 5, 2, 0));
+  EXPECT_EQ(scan::Members(*im, 0), (std::vector<scan::Member>{{A, 2}, {D, 3}, {D, 1}}));
+  EXPECT_TRUE(scan::Members(*im, 1).empty());
+  EXPECT_EQ(scan::Members(*im, 2), (std::vector<scan::Member>{{A, 3}}));
+  EXPECT_EQ(im->u32(img::kScanListCount), 2u);
+}
+
 // ---- Clear ---------------------------------------------------------------------------------
 
 TEST(DigitalClear, KeepsChannel1AndOneDigitalMemberPerZone) {
@@ -293,6 +349,21 @@ TEST(DigitalClear, KeepsChannel1AndOneDigitalMemberPerZone) {
     EXPECT_EQ(rec.get(dch::kEncryption), 0) << r;
   }
   EXPECT_EQ(DigitalChannelRecord(*im, 4).rx(), 0u);  // behind the table: untouched
+}
+
+// Channel 1 stays, so do the scan list members that name it; every other digital member
+// goes, analog members stay.
+TEST(DigitalClear, ScanListsKeepChannel1AndTheAnalogMembers) {
+  auto im = NewImage();
+  MakeChannels(*im, 4);
+  const uint16_t D = scan::kKindDigital, A = scan::kKindAnalog;
+  scan::SetMembers(*im, 0, {{D, 3}, {D, 0}, {A, 1}, {D, 1}});
+  scan::SetMembers(*im, 1, {{D, 2}, {D, 3}});
+  im->setU32(img::kScanListCount, 2);
+  ClearRecords(*im, 4, 0);
+  EXPECT_EQ(scan::Members(*im, 0), (std::vector<scan::Member>{{D, 0}, {A, 1}}));
+  EXPECT_TRUE(scan::Members(*im, 1).empty());
+  EXPECT_EQ(im->u32(img::kScanListCount), 1u);
 }
 
 // ---- zones and contacts -------------------------------------------------------------------

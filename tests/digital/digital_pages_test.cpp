@@ -238,6 +238,31 @@ TEST_F(DigitalPageTest, FrequencyIsClampedToTheImagesBandAndStored) {
   }
 }
 
+// With a band byte that names no band nothing clamps; a value the word cannot hold
+// (50 would be stored as 500 MHz) is refused on both pages: message, old text, old word.
+TEST_F(DigitalPageTest, FrequencyOutsideWhatTheWordHoldsIsRefusedWithoutABand) {
+  Channels(2, 7);
+  Open();
+  Table()->selectRow(0);
+  TypeInto(List()->Edit(kRx), "50");
+  EXPECT_EQ(msg_->texts(), QStringList({"频率超出范围(100-999.99999MHz)"}));
+  EXPECT_EQ(List()->Edit(kRx)->text(), "400.000000");
+  EXPECT_EQ(Cell(0, 2), "400.000000");
+  Table()->selectRow(1);
+  EXPECT_EQ(Rec(0).rx(), 0x40000000u) << "the commit stores the restored text";
+  EXPECT_EQ(Rec(0).tx(), 0x41000000u);
+
+  msg_->clear();
+  view_->ShowPage(node::kDigitalEntry, App().digitalChannels.item(1));
+  TypeInto(Single()->Edit(kTx), "1000");
+  EXPECT_EQ(msg_->texts(), QStringList({"频率超出范围(100-999.99999MHz)"}));
+  EXPECT_EQ(Single()->Edit(kTx)->text(), "411.000000");
+  EXPECT_EQ(Rec(1).tx(), 0x41100000u);
+  TypeInto(Single()->Edit(kTx), "999.99999");
+  EXPECT_EQ(Rec(1).tx(), 0x99999999u);
+  EXPECT_EQ(msg_->texts().size(), 1);
+}
+
 TEST_F(DigitalPageTest, EqualFrequenciesStoreNoTimeSlot) {
   Channels(2);
   Rec(0).set(dch::kTimeSlot, 2);
