@@ -20,6 +20,7 @@ enum Opt : unsigned {
   kNoWait = 64,
   kBand = 128,
   kShowKeys = 256,
+  kFleet = 512,  // --terminal-number, --alias, --plan, --report
 };
 
 struct CommandSpec {
@@ -32,7 +33,7 @@ struct CommandSpec {
 
 constexpr std::array<CommandSpec, 8> kCommands{{
     {"read", Command::Read, 0, {}, kPort | kOutput},
-    {"write", Command::Write, 0, {}, kPort | kInput | kNoWait},
+    {"write", Command::Write, 0, {}, kPort | kInput | kNoWait | kFleet},
     {"info", Command::Info, 0, {}, kPort},
     {"dump", Command::Dump, 1, {"FILE.bin"}, kJson | kAll | kSection | kShowKeys},
     {"diff", Command::Diff, 2, {"A.bin", "B.bin"}, kJson | kShowKeys},
@@ -48,7 +49,7 @@ struct OptionSpec {
   unsigned bit;  // 0: common to every command
 };
 
-constexpr std::array<OptionSpec, 17> kOptions{{
+constexpr std::array<OptionSpec, 21> kOptions{{
     {"--port", "", true, kPort},
     {"--output", "-o", true, kOutput},
     {"--input", "-i", true, kInput},
@@ -58,6 +59,10 @@ constexpr std::array<OptionSpec, 17> kOptions{{
     {"--no-wait", "", false, kNoWait},
     {"--band", "", true, kBand},
     {"--show-keys", "", false, kShowKeys},
+    {"--terminal-number", "", true, kFleet},
+    {"--alias", "", true, kFleet},
+    {"--plan", "", true, kFleet},
+    {"--report", "", true, kFleet},
     {"--lang", "", true, 0},
     {"--password", "", true, 0},
     {"--log", "", false, 0},
@@ -168,6 +173,14 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       o.ini = value;
     } else if (n == "--code-page") {
       o.codePage = value;
+    } else if (n == "--terminal-number") {
+      o.terminalNumber = value;
+    } else if (n == "--alias") {
+      o.aliasPattern = value;
+    } else if (n == "--plan") {
+      o.plan = value;
+    } else if (n == "--report") {
+      o.report = value;
     }
   }
 
@@ -190,8 +203,10 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       fail(K::MissingOperand, std::string(cmd->operandNames[o.operands.size()]), cname);
     else if (o.operands.size() > cmd->operands)
       fail(K::ExtraOperand, o.operands[cmd->operands], cname);
-    if (cmd->options & kPort) {
-      if (o.ports.empty())
+    if (o.plan && (!o.ports.empty() || o.terminalNumber || o.aliasPattern)) {
+      fail(K::PlanWithPorts, "--plan", cname);
+    } else if (cmd->options & kPort) {
+      if (o.ports.empty() && !o.plan)
         fail(K::MissingOption, "--port", cname);
       else if (cmd->command != Command::Write && o.ports.size() > 1)
         fail(K::OnePortOnly, "--port", cname);

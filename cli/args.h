@@ -30,6 +30,11 @@ struct Options {
   std::optional<std::string> ini;
   std::optional<std::string> codePage;
   std::optional<std::string> band;    // image: the band byte of the new settings file
+  // write: each radio's own identity
+  std::optional<std::string> terminalNumber;  // --terminal-number FIRST
+  std::optional<std::string> aliasPattern;    // --alias PATTERN
+  std::optional<std::string> plan;            // --plan FILE.csv (ports, numbers, aliases)
+  std::optional<std::string> report;          // --report FILE.csv
 };
 
 // What is wrong with a command line; rendered in the user's language by the caller.
@@ -49,6 +54,7 @@ struct ArgError {
     BadLang,
     BadBand,
     BadAction,
+    PlanWithPorts,  // --plan names the ports itself
   } kind = Kind::None;
   std::string subject;  // the option, operand or command concerned
   std::string detail;   // the command name, or what is missing

@@ -5,18 +5,28 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <ostream>
 #include <utility>
 #include <vector>
 
+#include "cli/messages.h"
 #include "cli/progress.h"
 #include "io/link_driver.h"
 #include "io/link_paths.h"
 #include "link/procedure_texts.h"
 #include "link/read_procedure.h"
 #include "link/write_procedure.h"
+#include "model/csv.h"
+#include "model/fleet_plan.h"
+#include "model/identity.h"
+#include "model/lang.h"
+#include "model/profile_text.h"
 #include "model/image_file.h"
 
 namespace relvan::cli {
@@ -117,6 +127,7 @@ class PortJob : public LinkUi {
     End();
   }
   void End() {
+    endedAt_ = std::chrono::system_clock::now();
     if (done_) std::exchange(done_, nullptr)();
   }
 
@@ -129,6 +140,10 @@ class PortJob : public LinkUi {
   std::unique_ptr<DeviceProcedure> procedure_;
   std::function<void()> done_;
   std::string lastMessage_;
+  std::chrono::system_clock::time_point endedAt_{};
+
+ public:
+  std::chrono::system_clock::time_point endedAt() const { return endedAt_; }
 };
 
 using Jobs = std::vector<std::unique_ptr<PortJob>>;
@@ -190,17 +205,81 @@ int ReadCommand(const DeviceRun& run) {
   return kExitOk;
 }
 
+namespace {
+
+// The radios of a write and what each receives: the --port options with the file's own
+// identity, or each radio's own from --terminal-number/--alias or --plan. Checked whole
+// before any radio is contacted; nullopt (with the problems on standard error) when
+// anything is wrong, `status` then says how the command ends.
+std::optional<std::vector<RadioIdentity>> WritePlan(const DeviceRun& run, int& status) {
+  const Options& o = run.opt;
+  PlanResult plan;
+  std::string source = "relvan-cli";
+  if (o.plan) {
+    // A plan of a thousand radios is far below a megabyte.
+    const SmallFile f = ReadSmallFile(*o.plan, size_t(1) << 20);
+    if (f.status != SmallFileStatus::Ok) {
+      run.ctx.err << "relvan-cli: " << *o.plan << ": " << FileErrorMessage(FileError::Open, run.lang).text << " ("
+                  << SmallFileReason(f) << ")\n";
+      status = kExitFailure;
+      return std::nullopt;
+    }
+    plan = PlanFromCsv(f.content);
+    source += ": " + *o.plan;
+    status = kExitFailure;
+  } else {
+    plan = PlanFromOptions(o.ports, o.terminalNumber, o.aliasPattern);
+    status = kExitUsage;
+  }
+  if (!plan.ok()) {
+    for (const PlanProblem& p : plan.problems) run.ctx.err << source << ": " << PlanProblemText(p, run.lang) << "\n";
+    return std::nullopt;
+  }
+  return plan.radios;
+}
+
+std::string LocalTime(std::chrono::system_clock::time_point t, const char* format) {
+  const std::time_t tt = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  char buf[64];
+  return std::string(buf, std::strftime(buf, sizeof buf, format, &tm));
+}
+
+// Where the report of a fleet write goes: --report, else beside the settings file.
+std::string ReportPath(const Options& o, std::chrono::system_clock::time_point started) {
+  if (o.report) return *o.report;
+  const fs::path in(o.input);
+  return (in.parent_path() / (in.stem().string() + "_fleet_" + LocalTime(started, "%Y-%m-%d_%H%M%S") + ".csv"))
+      .string();
+}
+
+}  // namespace
+
 int WriteCommand(const DeviceRun& run) {
+  int planStatus = kExitOk;
+  const std::optional<std::vector<RadioIdentity>> radios = WritePlan(run, planStatus);
+  if (!radios) return planStatus;
+  const bool fleet = run.opt.plan || run.opt.terminalNumber || run.opt.aliasPattern;
+  const auto started = std::chrono::system_clock::now();
+
   auto file = std::make_unique<SettingsImage>();
   if (const FileError e = ReadImageFile(run.opt.input, *file); e != FileError::None) {
     run.ctx.err << "relvan-cli: " << run.opt.input << ": " << FileErrorMessage(e, run.lang).text << "\n";
     return kExitFailure;
   }
   const ConversionContext counts = ContextForFile(*file);
-  Progress progress(run.ctx.err, run.ctx.errIsTerminal, run.opt.ports);
-  Jobs jobs = MakeJobs(run, progress);
+  std::vector<std::string> ports;
+  for (const RadioIdentity& r : *radios) ports.push_back(r.port);
+  Options perPort = run.opt;
+  perPort.ports = ports;
+  const DeviceRun portRun{run.ctx, perPort, run.lang};
+  Progress progress(run.ctx.err, run.ctx.errIsTerminal, ports);
+  Jobs jobs = MakeJobs(portRun, progress);
+  size_t next = 0;
   RunAll(jobs, [&](PortJob& j) {
     j.image = *file;  // each port converts its own copy (a write changes one byte of it)
+    ApplyIdentity(j.image, (*radios)[next++]);
     WriteOptions options;
     options.listCounts = [counts](ConversionContext& c) {
       c.digitalChannelCount = counts.digitalChannelCount;
@@ -212,16 +291,34 @@ int WriteCommand(const DeviceRun& run) {
   });
   progress.Finish();
   bool all = true;
-  for (const auto& job : jobs) {
-    run.ctx.out << job->port() << ": ";
-    if (job->succeeded()) {
-      run.ctx.out << "ok\n";
-      continue;
-    }
-    all = false;
-    run.ctx.out << "failed";
-    if (!job->lastMessage().empty()) run.ctx.out << ": " << job->lastMessage();
+  std::string report = csv::Line({"port", "terminal_number", "alias", "band", "software_version", "result", "time"});
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const PortJob& job = *jobs[i];
+    const RadioIdentity& radio = (*radios)[i];
+    std::string result = job.succeeded() ? "ok" : "failed";
+    if (!job.succeeded() && !job.lastMessage().empty()) result += ": " + job.lastMessage();
+    run.ctx.out << job.port() << ": " << (job.succeeded() ? "ok" : result);
+    if (const std::string id = IdentityText(radio, run.lang); !id.empty()) run.ctx.out << " (" << id << ")";
     run.ctx.out << "\n";
+    all = all && job.succeeded();
+
+    std::string band, software;
+    if (const auto& info = job.procedure().deviceInfo()) {
+      if (info->bandCode) band = rwtext::BandRangeText(std::to_string(*info->bandCode));
+      software = ReadableVersion(info->software);
+    }
+    const SettingsImage& sent = job.image;
+    report += csv::Line({job.port(), std::to_string(sent.u32(ident::kTerminalNumber)),
+                         sent.text(ident::kTerminalAlias, ident::kTextWidth), band, software, result,
+                         LocalTime(job.endedAt(), "%Y-%m-%dT%H:%M:%S")});
+  }
+  if (fleet || run.opt.report) {
+    const std::string path = ReportPath(run.opt, started);
+    if (const FileError e = WriteFileAtomically(path, report.data(), report.size()); e != FileError::None) {
+      run.ctx.err << "relvan-cli: " << path << ": " << FileErrorMessage(e, run.lang).text << "\n";
+      return kExitFailure;
+    }
+    run.ctx.err << "relvan-cli: " << RuleC(run.lang, "报告: ", "report: ") << path << "\n";
   }
   return all ? kExitOk : kExitFailure;
 }

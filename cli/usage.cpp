@@ -9,7 +9,9 @@ constexpr std::string_view kHead = R"USAGE(NAME
 
 SYNOPSIS
     relvan-cli read    --port PORT -o FILE.bin [COMMON]
-    relvan-cli write   --port PORT [--port PORT2 ...] -i FILE.bin [--no-wait] [COMMON]
+    relvan-cli write   --port PORT [--port PORT2 ...] -i FILE.bin [--no-wait]
+                       [--terminal-number FIRST] [--alias PATTERN] [--report R.csv] [COMMON]
+    relvan-cli write   --plan PLAN.csv -i FILE.bin [--no-wait] [--report R.csv] [COMMON]
     relvan-cli info    --port PORT [COMMON]
     relvan-cli dump    FILE.bin [--json] [--all] [--section NAME ...] [--show-keys] [COMMON]
     relvan-cli diff    A.bin B.bin [--json] [--show-keys] [COMMON]
@@ -39,6 +41,21 @@ COMMANDS
         output, "PORT: ok" or "PORT: failed: MESSAGE"; the status is 1 when any port
         failed. A radio whose band differs from the file's is not written. --no-wait
         skips the run-out of about 22 s while the radio restarts after the write.
+
+        Each radio its own identity: --terminal-number FIRST gives the radios FIRST,
+        FIRST + 1, ... in the order of the --port options; --alias PATTERN sets each
+        radio's terminal alias from the pattern, where %n is the radio's terminal
+        number, %i its position (1 for the first port), %% a percent sign, and a
+        width pads with zeros ("Car %02i" gives "Car 01", "T%n" gives "T1001").
+        --plan PLAN.csv lists the radios instead: a UTF-8 CSV file with the header
+        "port,terminal_number,alias" and one row per radio (an empty number or alias
+        keeps the file's own). Everything is checked before any radio is contacted:
+        numbers of at most 8 digits, none twice, aliases within the field's 32 bytes
+        in the code page. Each summary line names what the radio received, e.g.
+        "PORT: ok (terminal number 1001, alias "Car 01")". After such a write a report
+        (port, terminal_number, alias, band, software_version, result, time) is saved
+        as CSV beside FILE.bin (FILE_fleet_YYYY-MM-DD_HHMMSS.csv) or to --report R.csv;
+        --report also asks for one after a plain write to several ports.
 
     info --port PORT
         Opens a read ("AT 0", "cpsinit", end command) and prints the radio's band
@@ -96,6 +113,11 @@ OPTIONS
     -o, --output FILE  read: the settings file to save.
     -i, --input FILE   write: the settings file to send.
     --no-wait          write: do not wait for the radio's restart run-out.
+    --terminal-number FIRST
+                       write: terminal numbers FIRST, FIRST + 1, ... in port order.
+    --alias PATTERN    write: each radio's terminal alias (%n number, %i position).
+    --plan PLAN.csv    write: ports, terminal numbers and aliases from a CSV file.
+    --report R.csv     write: where the report of a fleet write goes.
     --json             dump, diff: JSON on standard output (see JSON below).
     --all              dump: every record and reserved bytes too.
     --section NAME     dump: only this section; may be repeated.
@@ -162,6 +184,8 @@ constexpr std::string_view kTail = R"(
 EXAMPLES
     relvan-cli read --port /dev/ttyUSB0 -o radio1.bin
     relvan-cli write --port /dev/ttyUSB0 --port /dev/ttyUSB1 -i fleet.bin
+    relvan-cli write --port /dev/ttyUSB0 --port /dev/ttyUSB1 -i fleet.bin \
+                     --terminal-number 1001 --alias "Car %02i"
     relvan-cli dump radio1.bin --section digital_channels --section zones
     relvan-cli diff fleet.bin radio1.bin --json
     relvan-cli modules fleet.bin modules/ && relvan-cli image modules/ again.bin

@@ -401,6 +401,109 @@ TEST_F(CliE2e, WriteFailuresAreSummarisedPerPort) {
   EXPECT_NE(r.err.find(pw + ": " + rwtext::BandMismatch("1") + "\n"), std::string::npos) << r.err;
 }
 
+// A fleet: three relvan-sim programs, each radio its own number and alias; nothing else
+// differs between what they received, and the report names what went where.
+TEST_F(CliE2e, FleetWriteGivesEachRadioItsOwnIdentity) {
+  const std::string file = WriteImage("fleet.bin", *Sample());
+  std::vector<std::unique_ptr<sim::SimProcess>> sims;
+  std::vector<std::string> args{"write", "-i", file, "--no-wait", "--terminal-number", "1001", "--alias",
+                                "Car %02i", "--report", Path("report.csv")};
+  for (const char* name : {"a", "b", "c"}) {
+    fs::create_directories(Path(name));
+    std::string error;
+    sims.push_back(sim::SimProcess::Spawn({"--pace", "0", "--save", Path(name), "--software", "SW 3.1"}, &error));
+    ASSERT_TRUE(sims.back()) << error;
+    args.insert(args.end(), {"--port", sims.back()->path()});
+  }
+  const Result r = Cli(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, sims[0]->path() + ": ok (terminal number 1001, alias \"Car 01\")\n" + sims[1]->path() +
+                       ": ok (terminal number 1002, alias \"Car 02\")\n" + sims[2]->path() +
+                       ": ok (terminal number 1003, alias \"Car 03\")\n");
+
+  const std::string first = Slurp(Path("a/module_0.bin"));
+  ASSERT_EQ(first.size(), SlotSize(0));
+  int k = 0;
+  for (const char* name : {"a", "b", "c"}) {
+    std::string m0 = Slurp(Path(std::string(name) + "/module_0.bin"));
+    ASSERT_EQ(m0.size(), SlotSize(0)) << name;
+    EXPECT_EQ(GetU32(reinterpret_cast<const uint8_t*>(m0.data()) + 0x14c), 1001u + k) << name;
+    const std::string alias = "Car 0" + std::to_string(k + 1);
+    EXPECT_EQ(m0.substr(0x128, 32), alias + std::string(32 - alias.size(), '\0')) << name;
+    // Apart from the number and the alias, module 0 is the first radio's, byte for byte.
+    m0.replace(0x128, 32, first.substr(0x128, 32));
+    m0.replace(0x14c, 4, first.substr(0x14c, 4));
+    EXPECT_TRUE(m0 == first) << name;
+    for (int slot : {2, 4, 6, 7})
+      EXPECT_TRUE(Slurp(Path(std::string(name) + "/module_" + std::to_string(slot) + ".bin")) ==
+                  Slurp(Path("a/module_" + std::to_string(slot) + ".bin")))
+          << name << " slot " << slot;
+    ++k;
+  }
+  const std::string report = Slurp(Path("report.csv"));
+  EXPECT_EQ(report.rfind("port,terminal_number,alias,band,software_version,result,time\r\n", 0), 0u) << report;
+  EXPECT_NE(report.find(sims[1]->path() + ",1002,Car 02,400-470MHz,SW 3.1,ok,"), std::string::npos) << report;
+}
+
+// Plans that cannot be honoured are refused before any radio hears a byte.
+TEST_F(CliE2e, BadFleetPlansContactNoRadio) {
+  const std::string file = WriteImage("fleet.bin", *Sample());
+  fs::create_directories(Path("radio"));
+  std::string error;
+  auto radio = sim::SimProcess::Spawn({"--pace", "0", "--save", Path("radio")}, &error);
+  ASSERT_TRUE(radio) << error;
+  const std::string port = radio->path();
+  std::ofstream(Path("dup.csv")) << "port,terminal_number,alias\n" << port << ",7,A\n" << Path("other") << ",7,B\n";
+  std::ofstream(Path("long.csv")) << "port,terminal_number,alias\n"
+                                  << port << ",7,An alias of more than thirty-two bytes\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--plan", Path("dup.csv")}, 1, "line 3: terminal number used twice: 7"},
+      {{"--plan", Path("long.csv")}, 1, "line 2: alias longer than its 32 bytes"},
+      {{"--port", port, "--port", Path("other"), "--terminal-number", "99999999"}, 2,
+       "terminal number beyond 8 digits: 100000000"},
+      {{"--port", port, "--alias", "Car %s"}, 2, "bad alias pattern"},
+      {{"--plan", Path("dup.csv"), "--port", port}, 2, "--plan names the ports"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"write", "-i", file, "--no-wait"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Cli(args);
+    EXPECT_EQ(r.status, c.status) << c.message << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << c.message;
+  }
+  EXPECT_TRUE(fs::is_empty(Path("radio")));
+  // The radio still answers: it was never left half-way through a transfer.
+  const Result ok = Cli({"write", "-i", file, "--no-wait", "--port", port});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  radio->Stop();
+}
+
+// One radio that fails does not stop the others; the report says which failed.
+TEST_F(CliE2e, FleetWriteReportsTheRadioThatFailed) {
+  const std::string file = WriteImage("fleet.bin", *Sample());
+  sim::SimOptions good;
+  const std::string pg = Radio(good);
+  const std::string missing = Path("no-such-port");
+  std::ofstream(Path("plan.csv")) << "port,terminal_number,alias\n" << missing << ",501,Lost\n" << pg << ",502,Found\n";
+  const Result r = Cli({"write", "-i", file, "--no-wait", "--plan", Path("plan.csv")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, missing + ": failed: " + linktext::OpenFailed("1", missing) +
+                       " (terminal number 501, alias \"Lost\")\n" + pg +
+                       ": ok (terminal number 502, alias \"Found\")\n");
+  // No --report: the report lies beside the settings file.
+  std::string report;
+  for (const auto& e : fs::directory_iterator(dir_))
+    if (e.path().filename().string().rfind("fleet_fleet_", 0) == 0) report = Slurp(e.path().string());
+  EXPECT_NE(report.find(missing + ",501,Lost,,,failed: "), std::string::npos) << report;
+  EXPECT_NE(report.find(pg + ",502,Found,400-470MHz,"), std::string::npos) << report;
+}
+
 TEST_F(CliE2e, SilentRadioEndsWithTheTimeout) {
   sim::SimOptions o;
   o.silentAfter = 0;
