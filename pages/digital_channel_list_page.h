@@ -1,18 +1,14 @@
 #pragma once
 // The digital channel list page (dialog 330), shown for the tree node "数字信道": the
-// form of the current row above a 13-column list of all channels, and the buttons Add,
-// Delete and Clear. Row r, record r, tree item r under "数字信道" and DigitalChannelList
-// entry r are the same channel; every operation keeps the four together. The form is
-// written into the record when another row is chosen, before Add, when the view asks
-// (save, write to the device) and when the page is left.
+// form of the current row above a 13-column list of all channels (a RecordList over
+// the digital channel records, mirrored by the tree branch "数字信道") with the buttons
+// Add, Delete and Clear.
 #include "pages/digital_channel_page.h"
-
-class QGroupBox;
-class QTableWidget;
+#include "pages/record_list.h"
 
 namespace relvan {
 
-class CDlgScreen05 : public DigitalChannelForm {
+class CDlgScreen05 : public DigitalChannelForm, public RecordListOwner {
   Q_OBJECT
  public:
   CDlgScreen05(PageHost* host, QWidget* parent);
@@ -20,56 +16,51 @@ class CDlgScreen05 : public DigitalChannelForm {
   void InitPage() override;
   // Rows from the image, no row current, the form empty.
   void LoadFromImage() override;
-  void CommitPending() override;
-  bool HasCurrentRow() const override { return current_ >= 0; }
+  void CommitPending() override { list_->CommitPending(); }
+  bool HasCurrentRow() const override { return list_->CurrentRow() >= 0; }
   void OnLanguageChanged() override;
-  void PrepareForReload() override;
+  void PrepareForReload() override { list_->ForgetRow(); }
   void PrepareShow(const ShowRequest& r) override;
   void AddFromTree() override;
   void DeleteFromTree(const QString& name) override;
+  void LeaveRow() override { list_->LeaveRow(); }
+  void OnTreeEntryRenamed(Branch branch, int index, const QString& name) override;
   void setVisible(bool visible) override;
 
   // Buttons 1072, 1073 and 1074.
-  void AddChannel();
-  void DeleteChannel();
-  void ClearChannels();
+  void AddChannel() { list_->Add(); }
+  void DeleteChannel() { list_->Delete(); }
+  void ClearChannels() { list_->Clear(); }
 
-  // Makes `row` current as choosing it in the list does: pending edits run, the
-  // current row is stored, `row` is loaded.
-  void SelectRow(int row);
-  int CurrentRow() const { return current_; }
-  int RowCount() const;
-  // Stores the current row and lets go of it.
-  void LeaveRow();
-  // The single channel page renamed channel `row`.
-  void SetRowName(int row, const QString& name);
-  QTableWidget* Table() const { return table_; }
+  // Makes `row` current as choosing it in the list does.
+  void SelectRow(int row) { list_->SelectRow(row); }
+  int CurrentRow() const { return list_->CurrentRow(); }
+  int RowCount() const { return list_->RowCount(); }
+  QTableWidget* Table() const { return list_->Table(); }
 
  protected:
+  // DigitalChannelForm
   void ApplyName(const QString& name) override;
   std::vector<std::string> OtherNames() const override;
   void AfterFrequencyEdit(int box, const digital::FrequencyEdit& e, uint8_t slot) override;
   uint8_t HeldSlot() const override;
   void OnListSelect(const FieldDesc& f, QComboBox* box, int index) override;
 
- private:
-  void Build();
-  void SetColumns();
-  void LoadRows();
-  void FillRow(int row);
-  void SetCell(int row, int column, const QString& text);
-  QString Cell(int row, int column) const;
-  void CommitRow(int row);
-  void LoadRow(int row);
-  void ForgetRow();
-  void HighlightRow(int row);
-  void OnSelectionChanged();
-  void Renumber(int from);
+  // RecordListOwner
+  void FillRow(int row) override;
+  void LoadRecord(int row) override;
+  void StoreRecord(int row) override;
+  void RunPendingEdits() override { DigitalChannelForm::RunPendingEdits(); }
+  void ForgetForm() override;
+  std::optional<QString> AddRecord(int count) override;
+  std::optional<Tr> RefuseDelete(int count) const override;
+  void DeleteRecord(int count, int record) override;
+  Tr ClearQuestion() const override;
+  void ClearRecords(int count) override;
+  QString RecordName(int record) const override;
 
-  QGroupBox* listGroup_ = nullptr;
-  QTableWidget* table_ = nullptr;
-  int current_ = -1;
-  bool quiet_ = false;  // selection changes made by the page itself
+ private:
+  RecordList* list_ = nullptr;
 };
 
 }  // namespace relvan

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "pages/digital_channel_list_page.h"
 
 namespace relvan {
 
@@ -26,6 +25,17 @@ constexpr Tr kTxSlotChoices[] = {{"无", "None"}};
 constexpr Tr kRoamingChoices[] = {{"关闭", "Off"}};
 constexpr Tr kEncryptionChoices[] = {{"禁止", "Disable"}};
 constexpr Tr kAllCall{"全呼", "All call"};
+
+namespace msg {
+constexpr Tr kNameEmpty{"信道名不能为空", "The name of the channel cannot be empty"};
+constexpr Tr kNameTaken{"信道名称不能重复!", "the channel name cannot be repeated!"};
+constexpr Tr kNoGroupContact{"无组呼联系人，请到通讯录中进行添加",
+                             "There is no individual contact. Please add it to the address book"};
+constexpr Tr kNoPrivateContact{"无个呼联系人，请到通讯录中进行添加",
+                               "There is no individual contact. Please add it to the address book"};
+constexpr Tr kRxTitle{"-接收频率", "-RX frequency"};
+constexpr Tr kTxTitle{"-发射频率", "-TX frequency"};
+}  // namespace msg
 
 constexpr FieldHelp Help(Tr title, Tr prompt) { return {title, prompt}; }
 
@@ -158,13 +168,10 @@ int DigitalChannelForm::BuildForm(QGridLayout* grid, int pairs) {
 }
 
 bool DigitalChannelForm::RecordPresent() const {
-  return record_ >= 0 && record_ < int(img::kChannelCapacity) &&
-         Image().u8(SettingsImage::DigitalOffset(uint32_t(record_))) != 0;
+  return record_ >= 0 && record_ < int(kDigitalTable.capacity) && Image().u8(kDigitalTable.Offset(record_)) != 0;
 }
 
-uint32_t DigitalChannelForm::RecordBase() const {
-  return SettingsImage::DigitalOffset(record_ >= 0 ? uint32_t(record_) : 0);
-}
+uint32_t DigitalChannelForm::RecordBase() const { return kDigitalTable.Offset(std::max(record_, 0)); }
 
 void DigitalChannelForm::FillChoices(const FieldDesc& f, QComboBox* box) {
   if (f.control != kGroupContact) {
@@ -272,10 +279,10 @@ void DigitalChannelForm::OnFieldFocus(const FieldDesc& f, QLineEdit* edit) {
   }
   const QString box = edit->text();
   if (f.control == kRx)
-    host()->ShowHelp(box + RuleBText("-接收频率", "-RX frequency"),
+    host()->ShowHelp(box + msg::kRxTitle.Q(),
                      IsEnglishB() ? "Please input the " + box + " RX frequency" : "请输入信道" + box + "接收频率");
   else
-    host()->ShowHelp(box + RuleBText("-发射频率", "-TX frequency"),
+    host()->ShowHelp(box + msg::kTxTitle.Q(),
                      IsEnglishB() ? "Please input the " + box + " TX frequency" : "请输入信道" + box + "发射频率");
 }
 
@@ -302,9 +309,9 @@ void DigitalChannelForm::CommitName(QLineEdit* edit) {
     return;
   }
   if (check == digital::NameCheck::Empty)
-    Message(RuleBText("信道名不能为空", "The name of the channel cannot be empty"));
+    Message(msg::kNameEmpty.Q());
   else if (check == digital::NameCheck::Duplicate)
-    Message(RuleBText("信道名称不能重复!", "the channel name cannot be repeated!"));
+    Message(msg::kNameTaken.Q());
   edit->setText(previous);
 }
 
@@ -335,14 +342,7 @@ void DigitalChannelForm::SelectContactType(int type) {
   QComboBox* enabled = type == 0 ? group : personal;
   enabled->setCurrentIndex(0);
   if (enabled->count() == 0)
-    Message(type == 0 ? RuleBText("无组呼联系人，请到通讯录中进行添加",
-                                  "There is no individual contact. Please add it to the address book")
-                      : RuleBText("无个呼联系人，请到通讯录中进行添加",
-                                  "There is no individual contact. Please add it to the address book"));
-}
-
-CDlgScreen05* DigitalChannelForm::ListPage() const {
-  return host() ? qobject_cast<CDlgScreen05*>(host()->Page(PageId::Screen05)) : nullptr;
+    Message(type == 0 ? msg::kNoGroupContact.Q() : msg::kNoPrivateContact.Q());
 }
 
 // ---- CDigitalChannel ------------------------------------------------------------------
@@ -378,7 +378,7 @@ void CDigitalChannel::PrepareShow(const ShowRequest& r) {
   RunPendingEdits();
   // The list page stores its row and lets go of it: from now on this page edits the
   // record, and a stale row must not be written over it later.
-  if (CDlgScreen05* list = ListPage()) list->LeaveRow();
+  if (CPage* list = host() ? host()->Page(PageId::Screen05) : nullptr) list->LeaveRow();
   // A redisplay without an item (before a read or a write) keeps the channel.
   if (r.item) setRecord(App().digitalChannels.indexOf(r.item));
   InitPage();
@@ -393,8 +393,8 @@ void CDigitalChannel::ApplyName(const QString& name) {
   const int index = RecordIndex();
   DigitalChannelRecord(Image(), uint32_t(index)).setName(name.toStdString());
   TreeList& list = App().digitalChannels;
+  // The view tells the list page (OnTreeEntryRenamed).
   if (host() && index < list.size()) host()->RenameTreeEntry(Branch::Digital, list.item(index), name);
-  if (CDlgScreen05* page = ListPage()) page->SetRowName(index, name);
 }
 
 std::vector<std::string> CDigitalChannel::OtherNames() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The digital channel pages: the single channel page CDigitalChannel (dialog 311), shown
-// for a channel item under "数字信道", and, in screen05.h, the list page (dialog 330).
+// for a channel item under "数字信道", and, in digital_channel_list_page.h, the list page
+// (dialog 330).
 // Both edit DigitalChannelRecords through the same form; DigitalChannelForm holds what
 // they share: the controls and their choices, the name and frequency rules, help.
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "model/digital_channels.h"
 #include "pages/page.h"
+#include "pages/record_list.h"
 
 class QGridLayout;
 
@@ -37,7 +39,9 @@ inline constexpr int kKeyIndex = 1245, kKeyIndexLabel = 1244;
 inline constexpr int kList = 1071, kAdd = 1072, kDelete = 1073, kClear = 1074;
 }  // namespace dchpage
 
-class CDlgScreen05;
+// The digital channel records: 512 of 60 bytes; the present ones lead the table.
+inline constexpr RecordTable kDigitalTable{img::kDigitalChannels, img::kDigitalStride, img::kChannelCapacity,
+                                       &CountLeadingDigital};
 
 // The form both digital channel pages show, bound to one record (RecordIndex()).
 class DigitalChannelForm : public CPage {
@@ -96,7 +100,6 @@ class DigitalChannelForm : public CPage {
   QString ChoiceText(int control, int index) const;
   // Forgets the pending lose-focus handling.
   void DropPendingEdits() { pending_.fill(false); }
-  CDlgScreen05* ListPage() const;
 
   void setRecord(int index) { record_ = index; }
   const bool listPage_;

@@ -198,6 +198,13 @@ class CPage : public QWidget {
   // entry with this name (digital and analog lists, zones).
   virtual void AddFromTree() {}
   virtual void DeleteFromTree(const QString& name) { (void)name; }
+  // List pages: store the row being edited and let go of it (an editor of the same
+  // records is about to edit one).
+  virtual void LeaveRow() {}
+  // Entry `index` of a branch was renamed (by any page): pages that show it follow.
+  virtual void OnTreeEntryRenamed(Branch branch, int index, const QString& name) {
+    (void)branch, (void)index, (void)name;
+  }
 
   // ---- controls by resource number
   QWidget* Control(int id) const;
@@ -207,6 +214,12 @@ class CPage : public QWidget {
   const FieldDesc* Field(int id) const;
   // The previous text of an edit field.
   QString PreviousText(int id) const;
+  // Registers a control built for the page (by the page or one of its parts, such as a
+  // RecordList) under its resource number.
+  void Register(int id, QWidget* w);
+  // The text of a label, group box or button, kept for every language change
+  // (ApplyTexts sets it again).
+  void SetControlText(int id, const Tr& text);
 
  protected:
   // The page's fields (copied: the page may add boxes of fields to them).
@@ -224,12 +237,6 @@ class CPage : public QWidget {
   // The label of a field (nullptr when it has no label text). A label without a
   // resource number is relabelled all the same.
   QLabel* MakeLabel(const FieldDesc& f, QWidget* parent = nullptr);
-  // Registers a control the page built itself under its resource number.
-  void Register(int id, QWidget* w);
-  // The text of a label, group box or button, kept for every language change
-  // (ApplyTexts sets it again).
-  void SetControlText(int id, const Tr& text);
-
   // The parts of the default InitPage.
   void ApplyTexts();
   void RefillLists();

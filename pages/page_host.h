@@ -101,12 +101,14 @@ class PageHost {
   virtual QTreeWidgetItem* AddTreeEntry(Branch branch, const QString& name) = 0;
   // Sets the label of one tree item only (the list is not touched).
   virtual void SetTreeItemText(QTreeWidgetItem* item, const QString& text) = 0;
-  // Label and list entry together.
+  // Label and list entry together; every page hears of it (CPage::OnTreeEntryRenamed).
   virtual void RenameTreeEntry(Branch branch, QTreeWidgetItem* item, const QString& name) = 0;
   // Removes the item from the tree and from the branch's list, and deletes it.
   virtual void RemoveTreeEntry(Branch branch, QTreeWidgetItem* item) = 0;
   // Removes every entry of a branch.
   virtual void ClearTreeBranch(Branch branch) = 0;
+  // The entries of a branch (DigitalChannelList, AnalogChannelList, ZoneList).
+  virtual const TreeList& TreeEntries(Branch branch) const = 0;
   // Rebuilds the whole tree from the image.
   virtual void BuildTree() = 0;
   virtual void RepaintTree() = 0;

@@ -267,7 +267,11 @@ void CMainDlg::RenameTreeEntry(Branch branch, QTreeWidgetItem* item, const QStri
   if (i < 0) return;
   list.setName(i, name);
   item->setText(0, name);
+  for (CPage* page : pages_)
+    if (page) page->OnTreeEntryRenamed(branch, i, name);
 }
+
+const TreeList& CMainDlg::TreeEntries(Branch branch) const { return ListOf(branch); }
 
 void CMainDlg::RemoveTreeEntry(Branch branch, QTreeWidgetItem* item) {
   TreeList& list = ListOf(branch);

@@ -50,6 +50,7 @@ class CMainDlg : public QWidget, public PageHost {
   void RenameTreeEntry(Branch branch, QTreeWidgetItem* item, const QString& name) override;
   void RemoveTreeEntry(Branch branch, QTreeWidgetItem* item) override;
   void ClearTreeBranch(Branch branch) override;
+  const TreeList& TreeEntries(Branch branch) const override;
   void BuildTree() override;
   void RepaintTree() override;
   QProgressBar* ProgressBar() override { return progress_; }
@@ -112,7 +113,7 @@ class CMainDlg : public QWidget, public PageHost {
   void CreatePages(const PageFactory& factory);
   void LoadTreeImages();
   QTreeWidgetItem* NewChild(QTreeWidgetItem* parent, const QString& text, int image);
-  TreeList& ListOf(Branch branch);
+  static TreeList& ListOf(Branch branch);
   // After the tree is rebuilt the shown entry item is the new item of the same name.
   void RemapShownItem(int shownIndex, const QString& shownName);
   void RedisplayAfterAdd();
