@@ -66,7 +66,9 @@ const std::vector<Popup>& Menus() {
   return menus;
 }
 
-// The keyboard accelerators; the key names written in the menu texts are labels only.
+// The keyboard accelerators. The Program menu's Ctrl+E, Ctrl+R and Ctrl+W work as
+// written; its "Ctrl+S" at the port command is a label only (Ctrl+S saves), and so are
+// the keys written at Exit, Toolbar, Status Bar and About.
 struct Accelerator {
   int command;
   std::vector<QKeySequence> keys;
@@ -76,6 +78,9 @@ const std::vector<Accelerator>& Accelerators() {
       {id::kFileNew, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
       {id::kFileOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
       {id::kFileSave, {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+      {id::kToggleLanguage, {QKeySequence(Qt::CTRL | Qt::Key_E)}},
+      {id::kRead, {QKeySequence(Qt::CTRL | Qt::Key_R)}},
+      {id::kWrite, {QKeySequence(Qt::CTRL | Qt::Key_W)}},
       {id::kEditUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}},
       {id::kEditCut, {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}},
       {id::kEditCopy, {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},

@@ -146,9 +146,12 @@ void Exchange::PortLost(const std::string& reason) {
   input_.clear();
   if (outcome_ == Outcome::Running) outcome_ = Outcome::Failed;
   Status(linktext::PortClosed(lang()));
-  const std::string text = linktext::PortLost(lang(), reason);
+  // The system's text of a vanished port is whatever error the port layer saw last
+  // (after an end of file it is a stale, unrelated one): the user gets the program's
+  // message, the diagnostic log also the system's words.
+  const std::string text = linktext::PortLost(lang());
   StatusAndHelp(text);
-  Log(text);
+  Log(reason.empty() ? text : text + " [system: " + reason + "]");
   Show(MessageBox{text, "", Icon::Error});
   CheckFinished();
 }

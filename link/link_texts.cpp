@@ -42,11 +42,7 @@ std::string OpenFailed(std::string_view lang, std::string_view devicePath) {
 std::string PortOpened(std::string_view lang) { return B(lang, "端口打开成功!", "succeed to open the port!"); }
 std::string PortClosed(std::string_view lang) { return B(lang, "端口已关闭!", "Port is off already!"); }
 
-std::string PortLost(std::string_view lang, std::string_view reason) {
-  std::string text = B(lang, "通信端口已断开!", "The communication port is gone!");
-  if (!reason.empty()) text += " (" + std::string(reason) + ")";
-  return text;
-}
+std::string PortLost(std::string_view lang) { return B(lang, "通信端口已断开!", "The communication port is gone!"); }
 
 std::string DialogTitle(std::string_view lang) { return B(lang, "通信端口", "Communication port"); }
 std::string DialogOk(std::string_view lang) { return B(lang, "确定", "OK"); }

@@ -16,7 +16,7 @@ std::string PortOpened(std::string_view lang);
 std::string PortClosed(std::string_view lang);
 // The port went away during a transfer (USB cable pulled, the other end of a
 // pseudo-terminal closed); `reason` is the system's text.
-std::string PortLost(std::string_view lang, std::string_view reason);
+std::string PortLost(std::string_view lang);
 
 // ---- the port dialog ----
 std::string DialogTitle(std::string_view lang);  // also the label

@@ -70,7 +70,7 @@ std::string Unpacking(std::string_view lang, int slot) {
 }
 
 std::string Restarting(std::string_view lang) {
-  return B(lang, "写频完成，中转台重启中....清勿关闭CPS和电源",
+  return B(lang, "写频完成，中转台重启中....请勿关闭CPS和电源",
            "Reloading the relay station...Please do not turn off the power.");
 }
 

@@ -20,6 +20,8 @@ class CDlgScreen05 : public DigitalChannelForm, public RecordListOwner {
   bool HasCurrentRow() const override { return list_->CurrentRow() >= 0; }
   void OnLanguageChanged() override;
   void PrepareForReload() override { list_->ForgetRow(); }
+  // The choices that come from the image (group contacts) are refilled, then the rows.
+  void ReloadFromImage() override { InitPage(); }
   void PrepareShow(const ShowRequest& r) override;
   void AddFromTree() override;
   void DeleteFromTree(const QString& name) override;

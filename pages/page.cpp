@@ -376,9 +376,12 @@ bool CPage::eventFilter(QObject* watched, QEvent* e) {
   if (!edit) return false;
   const FieldDesc* f = Field(edit->objectName().toInt());
   if (!f) return false;
+  const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
   if (e->type() == QEvent::FocusIn) {
-    OnFieldFocus(*f, edit);
-  } else if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+    // The focus coming back from a popup (menu, drop-down) never left the field: its
+    // previous text stays the one it had when the user began to edit it.
+    if (reason != Qt::PopupFocusReason) OnFieldFocus(*f, edit);
+  } else if (reason != Qt::PopupFocusReason) {
     // A popup (menu, drop-down) takes no focus from the field; everything else does.
     OnFieldCommit(*f, edit);
   }

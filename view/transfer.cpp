@@ -42,7 +42,8 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
  public:
   ViewTransfer(CMainDlg& view, TransferSetup setup)
       : view_(view), setup_(std::move(setup)), driver_(*this, LinkSettings{}, setup_.clock) {
-    connect(&driver_, &LinkDriver::finished, this, [this](Outcome) {
+    connect(&driver_, &LinkDriver::finished, this, [this](Outcome outcome) {
+      failed_ = outcome != Outcome::Succeeded;
       // The driver is still inside its run: the next run (or the end) comes after it.
       QTimer::singleShot(0, this, [this] { AfterRun(); });
     });
@@ -131,8 +132,12 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
 
   void Run(std::unique_ptr<DeviceProcedure> procedure) {
     procedure_ = std::move(procedure);
+    failed_ = false;
     driver_.setSettings(LinkSettings{App().languageCode, App().diagnosticLogEnabled != 0, {}});
-    if (!driver_.Start(*procedure_, App().selectedPort)) End();
+    if (!driver_.Start(*procedure_, App().selectedPort)) {
+      failed_ = true;
+      End();
+    }
   }
 
   void AfterRun() {
@@ -140,12 +145,15 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
     if (procedure_->restartPending()) {
       // The port was closed around the password: open it again and go on.
       if (driver_.Start(*procedure_, App().selectedPort)) return;
+      failed_ = true;
     }
     End();
   }
 
   void End() {
     procedure_.reset();
+    // A transfer that did not finish leaves no half-full bar behind.
+    if (failed_) view_.ProgressBar()->setValue(view_.ProgressBar()->minimum());
     EnableCommands(true);
   }
 
@@ -167,6 +175,7 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
   ModuleSet modules_;
   ConversionContext context_;
   std::unique_ptr<DeviceProcedure> procedure_;
+  bool failed_ = false;
 };
 
 }  // namespace

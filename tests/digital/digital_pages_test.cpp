@@ -333,6 +333,31 @@ TEST_F(DigitalPageTest, RenameOnTheSingleChannelPageReachesEverything) {
   EXPECT_EQ(view_->ShownNodeItem(), App().digitalChannels.item(2));
 }
 
+TEST_F(DigitalPageTest, ANameTypedAcrossAMenuStillMeetsTheDuplicateRule) {
+  Channels(3);
+  Open();
+  auto viaMenu = [](QLineEdit* edit, const QString& text) {
+    SendFocus(edit, QEvent::FocusIn);
+    edit->setText(text);
+    // File menu opened and closed with Escape: the focus goes to it and comes back.
+    SendFocus(edit, QEvent::FocusOut, Qt::PopupFocusReason);
+    SendFocus(edit, QEvent::FocusIn, Qt::PopupFocusReason);
+    SendFocus(edit, QEvent::FocusOut);
+  };
+  Table()->selectRow(0);
+  viaMenu(List()->Edit(kName), "CH2");
+  EXPECT_EQ(msg_->texts(), QStringList({"信道名称不能重复!"}));
+  EXPECT_EQ(List()->Edit(kName)->text(), "CH1");
+  ExpectInStep({"CH1", "CH2", "CH3"});
+
+  msg_->clear();
+  view_->ShowPage(node::kDigitalEntry, App().digitalChannels.item(2));
+  viaMenu(Single()->Edit(kName), "CH1");
+  EXPECT_EQ(msg_->texts(), QStringList({"信道名称不能重复!"}));
+  EXPECT_EQ(Rec(2).name(), "CH3");
+  EXPECT_EQ(TreeNames(), QStringList({"CH1", "CH2", "CH3"}));
+}
+
 // ---- Add, Delete, Clear ----------------------------------------------------------------------
 
 TEST_F(DigitalPageTest, AddTakesTheSmallestFreeNumberAndCopiesTheLastChannel) {
@@ -528,6 +553,24 @@ TEST_F(DigitalPageTest, LanguageChangeKeepsTheRowAndAReloadDropsIt) {
   EXPECT_EQ(Rec(1).get(dch::kColorCode), 2);
   ExpectInStep({"CH1", "Other", "CH3"});
   EXPECT_FALSE(List()->HasCurrentRow());
+}
+
+TEST_F(DigitalPageTest, OpeningAFileRefreshesTheGroupContactChoicesOfTheShownList) {
+  Channels(2);
+  DigitalChannelRecord(App().image, 1).setContact(1);  // "Fire"
+  Open();
+  view_->ShowPage(node::kDigital, view_->TopNode(node::kDigital));
+  ASSERT_EQ(Cell(1, 9), "Fire");
+
+  auto other = std::make_unique<SettingsImage>(App().image);
+  other->setText(img::kGroupContacts + img::kGroupContactStride * 1 + 16, 16, "Rescue");
+  const QString path = TempPath("contacts.bin");
+  ASSERT_EQ(WriteImageFile(QFile::encodeName(path).toStdString(), *other), FileError::None);
+  ASSERT_TRUE(view_->ReadSettingsFile(path));
+  EXPECT_EQ(Cell(1, 9), "Rescue");
+  EXPECT_EQ(List()->List(kGroupContact)->itemText(1), "Rescue");
+  Table()->selectRow(1);
+  EXPECT_EQ(List()->List(kGroupContact)->currentText(), "Rescue");
 }
 
 TEST_F(DigitalPageTest, HiddenBytesOutsideTheFormSurviveACommit) {

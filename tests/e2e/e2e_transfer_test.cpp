@@ -156,6 +156,7 @@ class E2E : public ::testing::Test {
       EXPECT_EQ(Messages().front(), message);
     EXPECT_TRUE(App().image == before) << "a read that stops early leaves the image as it was";
     EXPECT_TRUE(CommandsEnabled());
+    EXPECT_EQ(view_->ProgressBar()->value(), view_->ProgressBar()->minimum()) << "the bar is empty again";
   }
 
   QTemporaryDir dir_;
@@ -348,7 +349,7 @@ TEST_F(E2E, ModuleLengthTooLarge) {
 }
 
 TEST_F(E2E, PortVanishes) {
-  ExpectReadFails({"--vanish-after", "6"}, QStringLiteral("通信端口已断开!"), true);
+  ExpectReadFails({"--vanish-after", "6"}, QStringLiteral("通信端口已断开!"));
   EXPECT_EQ(Messages().size(), 1);
 }
 

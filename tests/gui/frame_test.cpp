@@ -91,9 +91,12 @@ TEST_F(FrameTest, CommandsWithoutHandlerAreDisabledAndAcceleratorsAreExact) {
   EXPECT_EQ(keys(id::kEditPaste), QStringList({"Ctrl+V", "Shift+Ins"}));
   EXPECT_EQ(keys(id::kNextPane), QStringList({"F6"}));
   EXPECT_EQ(keys(id::kPrevPane), QStringList({"Shift+F6"}));
-  // The keys written in the menu texts are labels only.
-  for (int command : {id::kToggleLanguage, id::kPort, id::kRead, id::kWrite, id::kAppExit, id::kAppAbout,
-                      id::kViewToolbar, id::kFileSaveAs})
+  // The Program menu's keys work as written (on the menu action; the toolbar's copy has none)...
+  EXPECT_EQ(keys(id::kToggleLanguage), QStringList({"Ctrl+E"}));
+  EXPECT_EQ(keys(id::kRead), QStringList({"Ctrl+R"}));
+  EXPECT_EQ(keys(id::kWrite), QStringList({"Ctrl+W"}));
+  // ...the other keys written in the menu texts are labels only (Ctrl+S saves).
+  for (int command : {id::kPort, id::kAppExit, id::kAppAbout, id::kViewToolbar, id::kFileSaveAs})
     EXPECT_TRUE(keys(command).isEmpty()) << command;
 }
 

@@ -136,6 +136,28 @@ TEST_F(PageTest, APopupTakesNoFocusFromTheField) {
   EXPECT_EQ(edit->text(), "");
 }
 
+TEST_F(PageTest, AFocusBackFromAPopupKeepsThePreviousText) {
+  // Closing a menu while a field is edited gives the focus back with the popup reason;
+  // the checks must still compare with the text the field had before the edit.
+  struct Case {
+    const char* typed;
+    const char* message;
+  };
+  for (const Case& c : {Case{"", "不能为空"}, Case{"999", "超出范围"}}) {
+    msg_->clear();
+    QLineEdit* edit = page_->Edit(1603);
+    edit->setText("7");
+    SendFocus(edit, QEvent::FocusIn);
+    edit->setText(c.typed);
+    SendFocus(edit, QEvent::FocusOut, Qt::PopupFocusReason);
+    SendFocus(edit, QEvent::FocusIn, Qt::PopupFocusReason);
+    EXPECT_EQ(page_->PreviousText(1603), "7");
+    SendFocus(edit, QEvent::FocusOut);
+    EXPECT_EQ(msg_->texts(), QStringList{QString::fromUtf8(c.message)}) << c.typed;
+    EXPECT_EQ(edit->text(), "7") << c.typed;
+  }
+}
+
 TEST_F(PageTest, ListsShowHelpWhenTheyDropDownNotOnFocus) {
   auto* box = static_cast<PageList*>(page_->List(1600));
   SendFocus(box, QEvent::FocusIn);

@@ -256,7 +256,7 @@ TEST_F(Io, PortVanishingDuringATransferEndsItWithAMessage) {
   EXPECT_EQ(driver.Wait(), Outcome::Failed);
   EXPECT_FALSE(driver.port().IsOpen());
   ASSERT_EQ(ui.messages.size(), 1);
-  EXPECT_TRUE(ui.messages[0].startsWith("The communication port is gone!")) << ui.messages[0].toStdString();
+  EXPECT_EQ(ui.messages[0], "The communication port is gone!");  // no stale system text
   EXPECT_EQ(ui.portStates.back(), false);
 }
 

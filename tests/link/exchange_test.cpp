@@ -419,7 +419,8 @@ TEST(Exchange, LostPortEndsEverythingWithAMessage) {
   h.Drain();
   h.Run(60000, 500);
   EXPECT_EQ(h.Sent().size(), 1u);
-  EXPECT_EQ(h.Messages(), std::vector<std::string>{"The communication port is gone! (Input/output error)"});
+  // The system's words are no part of the message (they may be a stale error).
+  EXPECT_EQ(h.Messages(), std::vector<std::string>{"The communication port is gone!"});
   EXPECT_TRUE(h.ex.finished());
   EXPECT_EQ(h.ex.outcome(), Outcome::Failed);
   EXPECT_FALSE(h.ex.NextDueMs());

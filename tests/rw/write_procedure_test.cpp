@@ -161,7 +161,7 @@ TEST(WriteProcedure, ChineseTexts) {
   EXPECT_TRUE(has("写入中转台写码数据第 1/11 个模块成功!")) << "slot 0 counts as 1";
   EXPECT_TRUE(has("写入中转台写码数据第 4/11 个模块成功!"));
   EXPECT_TRUE(has("终端解压数据模块7中"));
-  EXPECT_TRUE(has("写频完成，中转台重启中....清勿关闭CPS和电源"));
+  EXPECT_TRUE(has("写频完成，中转台重启中....请勿关闭CPS和电源"));
   EXPECT_TRUE(has("写入中转台写码数据完成!总共11 个模块"));
   EXPECT_EQ(w.rig.Messages(), std::vector<std::string>{"中转台Relvan数据写频成功!"});
 }
