@@ -54,6 +54,7 @@ void ResetAppState() {
   s.validScanListCount = 0;
   s.lastScanListNumber = 0;
   s.generalDefaultsWritten = false;
+  s.identityDefaultsWritten = false;
 }
 
 static QString U8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }

@@ -80,6 +80,9 @@ struct AppState {
 
   // The general settings page writes its first-use defaults once per run.
   bool generalDefaultsWritten = false;
+  // So does the identity page; its first load (at its construction) is the only one
+  // that writes the call-time defaults.
+  bool identityDefaultsWritten = false;
 };
 
 AppState& App();

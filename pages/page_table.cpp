@@ -5,6 +5,7 @@
 #include "pages/digital_channel_list_page.h"
 #include "pages/digital_channel_page.h"
 #include "pages/general_settings_page.h"
+#include "pages/identity_page.h"
 #include "pages/machine_info_page.h"
 
 namespace relvan {
@@ -22,7 +23,7 @@ constexpr int kNoNode = -1;
 constexpr PageRow kPages[] = {
     {PageId::Screen01, &Make<CDlgScreen01>, node::kUserSet, 1, false, 0, false},
     {PageId::Screen02, nullptr, kNoNode, 1, true, 0, false},
-    {PageId::Screen03, nullptr, node::kRegularSet, 2, false, 0, false},
+    {PageId::Screen03, &Make<CDlgScreen03>, node::kRegularSet, 2, false, 0, false},
     {PageId::Screen04, nullptr, kNoNode, 3, false, 1, true},
     {PageId::Screen05, &Make<CDlgScreen05>, node::kDigital, 4, false, 2, true},
     {PageId::Screen06, nullptr, kNoNode, 5, false, 3, false},

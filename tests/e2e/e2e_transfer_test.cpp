@@ -22,6 +22,7 @@
 #include "app/main_frame.h"
 #include "app/messenger.h"
 #include "link/clock.h"
+#include "model/identity.h"
 #include "model/image_file.h"
 #include "pages/machine_info_page.h"
 #include "sim/content.h"
@@ -115,6 +116,9 @@ class E2E : public ::testing::Test {
     im.setBandCode(content->imageBand.value_or(4));
     ConversionContext ctx;
     ModulesToImage(content->modules, im, ctx, "0");
+    // The identity page reloads with the others and writes what its every load writes.
+    PrepareIdentityForInit(im);
+    NormaliseIdentityOnLoad(im, false);
     return im;
   }
 
