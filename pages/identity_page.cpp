@@ -77,6 +77,7 @@ constexpr Tr kKeyColumnTitles[kKeyColumns] = {
     {"秘钥长度", "Key Length"}, {"秘钥值", "Key Value"}};
 
 // Messages of the key editor.
+namespace msg {
 constexpr Tr kIndexEmpty{"秘钥索引不能为空", "The key index cannot be empty."};
 constexpr Tr kIndexRange{"非法数值，秘钥索引最小为0，最大为127", "Illegal values. The minimum key index is 0 and the maximum is 127"};
 constexpr Tr kIndexRepeated{"秘钥索引不能重复!", "The key index cannot be repeated!"};
@@ -86,6 +87,7 @@ constexpr Tr kValueEmpty{"秘钥值不能为空", "The secret key value cannot b
 constexpr Tr kValueIllegal{"密钥不能包含非法字符！", "The key must not contain illegal characters!"};
 constexpr Tr kClearQuestion{"确定要删除全部加密数据吗？", "Are you sure you want to delete all encryption keys?"};
 constexpr Tr kNoRandom{"无法生成秘钥值", "No key value could be generated"};
+}  // namespace msg
 
 // A hidden single-byte or word list with a label that is its help title.
 constexpr FieldDesc HiddenList(int control, Slot at, Tr label, std::span<const Tr> choices) {
@@ -104,7 +106,7 @@ constexpr FieldDesc KeyEdit(int control, FieldHelp help) {
   return HiddenField({.control = control, .kind = FieldKind::Custom, .help = help});
 }
 
-const FieldDesc kFields[] = {
+constexpr FieldDesc kFields[] = {
     // Visible, group box "一般设置".
     {.control = kUnitName, .kind = FieldKind::Text, .at = Bind("identity", "unit_name"),
      .help = {{"单位名称", "Unit name"}, {"请输入单位名称", "Please enter the name of the unit"}},
@@ -331,10 +333,10 @@ void CDlgScreen03::Build() {
 
 void CDlgScreen03::SetListColumns() {
   QStringList s;
-  for (const Tr& t : kShortcutColumns) s << t.B();
+  for (const Tr& t : kShortcutColumns) s << t.Q();
   shortcutList_->setHorizontalHeaderLabels(s);
   QStringList k;
-  for (const Tr& t : kKeyColumnTitles) k << t.B();
+  for (const Tr& t : kKeyColumnTitles) k << t.Q();
   keyList_->setHorizontalHeaderLabels(k);
 }
 
@@ -345,7 +347,7 @@ void CDlgScreen03::InitPage() {
   // The scan access thresholds are made, not listed.
   QComboBox* scan = List(kScanAccessThreshold);
   scan->clear();
-  for (const Tr& t : Thresholds().tr) scan->addItem(t.B());
+  for (const Tr& t : Thresholds().tr) scan->addItem(t.Q());
   List(kShortMessageFormat)->setVisible(false);
   SetListColumns();
   FillShortcutRows();
@@ -429,7 +431,7 @@ bool CDlgScreen03::CommitEdit(const FieldDesc& f, const QString& text) {
   }
   uint32_t value = 0;
   if (CheckIdentityNumber(*number, text.toStdString(), &value) != NumberCheck::Ok) {
-    Message(f.rangeMessage.B());
+    Message(f.rangeMessage.Q());
     return false;
   }
   Image().setU32(number->offset, value);
@@ -478,8 +480,8 @@ void CDlgScreen03::FillShortcutRows() {
   quiet_ = true;
   for (uint32_t k = 0; k < ident::kShortcutKeyCount; ++k) {
     const ShortcutKey key = ReadShortcutKey(Image(), k);
-    auto fn = [](uint8_t v) { return kFunctions[v < ident::kShortcutFunctions ? v : 0].B(); };
-    const QString texts[3] = {kShortcutKeys[k].B(), HasShortPress(k) ? fn(key.shortPress) : QString(),
+    auto fn = [](uint8_t v) { return kFunctions[v < ident::kShortcutFunctions ? v : 0].Q(); };
+    const QString texts[3] = {kShortcutKeys[k].Q(), HasShortPress(k) ? fn(key.shortPress) : QString(),
                               fn(key.longPress)};
     for (int c = 0; c < 3; ++c) {
       QTableWidgetItem* it = shortcutList_->item(int(k), c);
@@ -525,7 +527,7 @@ void CDlgScreen03::FillKeyRow(int row) {
   SetKeyCell(row, kColSerial, QString::number(row + 1));
   SetKeyCell(row, kColIndex, QString::number(k.index));
   SetKeyCell(row, kColName, U8(k.name));
-  SetKeyCell(row, kColLength, k.lengthCode < std::size(kKeyLengths) ? kKeyLengths[k.lengthCode].B() : QString());
+  SetKeyCell(row, kColLength, k.lengthCode < std::size(kKeyLengths) ? kKeyLengths[k.lengthCode].Q() : QString());
   SetKeyCell(row, kColValue, U8(k.value));
 }
 
@@ -602,7 +604,7 @@ void CDlgScreen03::CommitKeyRow(int row) {
   KeyTable table(Image());
   if (!table.CommitRow(uint32_t(row), Edit(kKeyIndex)->text().toStdString(), Edit(kKeyName)->text().toStdString(),
                        List(kKeyLength)->currentIndex(), value)) {
-    if (value.empty()) Message(kNoRandom.B());
+    if (value.empty()) Message(msg::kNoRandom.Q());
     return;
   }
   Edit(kKeyValue)->setMaxLength(int(keytab::kValueWidth));
@@ -635,13 +637,13 @@ void CDlgScreen03::CommitKeyEdit(int id, QLineEdit* edit) {
   const QString text = edit->text().trimmed();
   const QString previous = KeyPrevious(id);
   auto refuse = [&](const Tr& message) {
-    Message(message.B());
+    Message(message.Q());
     edit->setText(previous);
   };
   if (text.isEmpty()) {
     // Nothing to check in an editor that shows no key.
     if (keyRow_ < 0 && previous.isEmpty()) return;
-    refuse(id == kKeyIndex ? kIndexEmpty : id == kKeyName ? kNameEmpty : kValueEmpty);
+    refuse(id == kKeyIndex ? msg::kIndexEmpty : id == kKeyName ? msg::kNameEmpty : msg::kValueEmpty);
     return;
   }
   if (text == previous) return;
@@ -651,8 +653,8 @@ void CDlgScreen03::CommitKeyEdit(int id, QLineEdit* edit) {
   switch (id) {
     case kKeyIndex: {
       const KeyCheck c = table.CheckIndex(row, t);
-      if (c == KeyCheck::OutOfRange) return refuse(kIndexRange);
-      if (c == KeyCheck::Repeated) return refuse(kIndexRepeated);
+      if (c == KeyCheck::OutOfRange) return refuse(msg::kIndexRange);
+      if (c == KeyCheck::Repeated) return refuse(msg::kIndexRepeated);
       if (keyRow_ < 0) return;
       const uint8_t v = uint8_t(KeyIndexValue(t));
       table.setIndex(row, v);
@@ -660,14 +662,14 @@ void CDlgScreen03::CommitKeyEdit(int id, QLineEdit* edit) {
       return;
     }
     case kKeyName: {
-      if (table.CheckName(row, t) == KeyCheck::Repeated) return refuse(kNameRepeated);
+      if (table.CheckName(row, t) == KeyCheck::Repeated) return refuse(msg::kNameRepeated);
       if (keyRow_ < 0) return;
       table.setName(row, t);
       SetKeyCell(keyRow_, kColName, U8(table.entry(row).name));
       return;
     }
     case kKeyValue: {
-      if (KeyTable::CheckValue(t) != KeyCheck::Ok) return refuse(kValueIllegal);
+      if (KeyTable::CheckValue(t) != KeyCheck::Ok) return refuse(msg::kValueIllegal);
       if (keyRow_ < 0) return;
       table.setValue(row, t);
       SetKeyCell(keyRow_, kColValue, text);
@@ -681,10 +683,10 @@ void CDlgScreen03::OnKeyLengthChosen(int index) {
   if (keyRow_ < 0 || index < 0 || index >= int(std::size(kKeyLengths))) return;
   const std::optional<std::string> value = RandomKeyValue(KeyLengthChars(index));
   if (!value) {
-    Message(kNoRandom.B());
+    Message(msg::kNoRandom.Q());
     return;
   }
-  SetKeyCell(keyRow_, kColLength, kKeyLengths[index].B());
+  SetKeyCell(keyRow_, kColLength, kKeyLengths[index].Q());
   Edit(kKeyValue)->setMaxLength(int(keytab::kValueWidth));
   Edit(kKeyValue)->setText(U8(*value));
   SetKeyCell(keyRow_, kColValue, U8(*value));
@@ -698,7 +700,7 @@ void CDlgScreen03::AddKey() {
   uint32_t row = 0;
   switch (table.Add(&row)) {
     case KeyTable::AddResult::Full: return;
-    case KeyTable::AddResult::NoRandom: Message(kNoRandom.B()); return;
+    case KeyTable::AddResult::NoRandom: Message(msg::kNoRandom.Q()); return;
     case KeyTable::AddResult::Added: break;
   }
   EnableKeyEdits(true);
@@ -739,7 +741,7 @@ void CDlgScreen03::DeleteKey() {
 
 void CDlgScreen03::ClearKeys() {
   if (keyList_->rowCount() == 0) return;
-  if (!Msg().AskYesNo(this, kClearQuestion.B(), QString::fromUtf8(kAppTitle), MsgIcon::Question)) return;
+  if (!Msg().AskYesNo(this, msg::kClearQuestion.Q(), QString::fromUtf8(kAppTitle), MsgIcon::Question)) return;
   KeyTable(Image()).Clear();
   keyRow_ = -1;
   quiet_ = true;
