@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/image_layout.h"
+#include "model/text_codec.h"
 
 namespace relvan::scan {
 
@@ -64,6 +65,17 @@ uint32_t LastListWithMembers(const SettingsImage& image) {
   for (uint32_t i = kLists; i > 0; --i)
     if (StoredMemberCount(image, i - 1) != 0) return i;
   return 0;
+}
+
+uint8_t DwellFromText(std::string_view text) {
+  const std::string t = Trim(text);
+  if (t.empty()) return 2;
+  size_t i = 0;
+  bool negative = false;
+  if (t[i] == '+' || t[i] == '-') negative = t[i++] == '-';
+  uint32_t v = 0;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) v = v * 10 + uint32_t(t[i] - '0');  // wraps: only the low byte counts
+  return uint8_t(negative ? 0u - v : v);
 }
 
 void RemoveChannel(SettingsImage& image, uint16_t kind, uint16_t index) {

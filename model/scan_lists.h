@@ -6,6 +6,7 @@
 // Members are taken as stored: a member whose channel has no name (a radio may send
 // such members) is kept and written back like any other.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "model/settings_image.h"
@@ -43,6 +44,10 @@ void RecountListsWithMembers(SettingsImage& image);
 // of a file are written with (the window after File > Open and the start-up template,
 // and relvan-cli), so that every list with members reaches the radio.
 uint32_t LastListWithMembers(const SettingsImage& image);
+
+// The dwell time byte a commit stores for the dwell box's text: 2 when the trimmed text
+// is empty, otherwise the low byte of its leading decimal number ("300" stores 44).
+uint8_t DwellFromText(std::string_view text);
 
 // Channel `index` of `kind` is deleted and the records above it move down by one: every
 // member naming it leaves its list (the members behind move up, the freed slots become

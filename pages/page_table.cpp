@@ -7,6 +7,7 @@
 #include "pages/general_settings_page.h"
 #include "pages/identity_page.h"
 #include "pages/machine_info_page.h"
+#include "pages/scan_list_page.h"
 
 namespace relvan {
 
@@ -29,7 +30,7 @@ constexpr PageRow kPages[] = {
     {PageId::Screen06, nullptr, kNoNode, 5, false, 3, false},
     {PageId::Screen07, nullptr, node::kContacts, 6, false, 4, false},
     {PageId::Screen08, nullptr, kNoNode, 7, false, 0, false},
-    {PageId::Screen09, nullptr, kNoNode, 8, false, 5, false},
+    {PageId::Screen09, &Make<CDlgScreen09>, kNoNode, 8, false, 5, false},
     {PageId::Screen10, &Make<CDlgScreen10>, node::kMachineInfo, 0, false, 0, false},
     {PageId::Screen12, nullptr, node::kZones, 9, false, 6, false},
     {PageId::Screen13, nullptr, kNoNode, 10, false, 7, false},

@@ -105,3 +105,14 @@ TEST(ScanLists, RemoveChannelsFromAnIndexOn) {
   RemoveChannelsFrom(*im, kKindAnalog, 0);
   EXPECT_EQ(Members(*im, 0), (std::vector<Member>{D(0), D(0)}));
 }
+
+TEST(ScanLists, DwellTextToByte) {
+  struct Case {
+    const char* text;
+    uint8_t stored;
+  };
+  for (const Case& c : {Case{"", 2}, Case{"   ", 2}, Case{"5", 5}, Case{" 12 ", 12}, Case{"255", 255},
+                        Case{"256", 0}, Case{"300", 44}, Case{"abc", 0}, Case{"7s", 7}, Case{"-1", 255},
+                        Case{"4294967298", 2}})
+    EXPECT_EQ(DwellFromText(c.text), c.stored) << "'" << c.text << "'";
+}
