@@ -41,7 +41,7 @@ AppState& App() {
 
 void ResetAppState() {
   AppState& s = App();
-  s.languageCode = "0";
+  s.languageCode = std::string(1, '0');
   s.diagnosticLogEnabled = 0;
   s.selectedPort.clear();
   s.iniPath.clear();

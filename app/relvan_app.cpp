@@ -27,7 +27,7 @@ bool CRelvanApp::InitInstance(const StartOptions& options) {
 
   AppState& app = App();
   SetSelectedPort({});
-  app.languageCode = "0";
+  app.languageCode = std::string(1, '0');
   app.diagnosticLogEnabled = 0;
   app.validScanListCount = 0;
   app.lastScanListNumber = 0;

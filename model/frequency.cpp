@@ -79,9 +79,9 @@ std::string_view RangeMessage(std::string_view languageCode) {
 std::string WordText(uint32_t word) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%x", word);
-  std::string s = buf;
-  if (s.size() > 3) s.insert(3, ".");
-  return s + "0";
+  const std::string s = buf;
+  if (s.size() <= 3) return s + "0";
+  return s.substr(0, 3) + "." + s.substr(3) + "0";
 }
 
 }  // namespace relvan::freq

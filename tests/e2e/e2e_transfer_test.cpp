@@ -317,7 +317,7 @@ TEST_F(E2E, NoPortChosen) {
   // Reached anyway, the open refuses.
   msg_->answers.push_back(true);
   view_->OnReadCommand();
-  QTest::qWaitFor([&] { return !Messages().isEmpty(); }, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Messages().isEmpty(); }, 2000));
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("请选择通信端口!")});
   EXPECT_FALSE(transfer_->Running());
 }

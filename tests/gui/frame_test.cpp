@@ -172,7 +172,9 @@ TEST_F(FrameTest, ToggleSwitchesEverythingAndWritesTheFileEachTime) {
   for (QAction* a : frame.toolBar()->actions()) {
     if (a->isSeparator()) continue;
     const QSize s = frame.toolBar()->widgetForAction(a)->minimumSize();
-    if (size.isValid()) EXPECT_EQ(s, size);
+    if (size.isValid()) {
+      EXPECT_EQ(s, size);
+    }
     size = s;
   }
 }

@@ -190,7 +190,9 @@ TEST_F(Screen01Test, ThresholdField) {
     TypeInto(edit, c.typed);
     EXPECT_EQ(App().image.u8(0x09), c.stored) << c.typed;
     EXPECT_EQ(msg.texts(), c.message ? QStringList({QString::fromUtf8(c.message)}) : QStringList()) << c.typed;
-    if (c.message) EXPECT_EQ(edit->text(), "40");
+    if (c.message) {
+      EXPECT_EQ(edit->text(), "40");
+    }
   }
   edit->setText("");
   SendFocus(edit, QEvent::FocusIn);

@@ -49,8 +49,11 @@ TEST(Exchange, ReplyInThreeChunksWithNoiseReachesTheProcedure) {
   h.Start(p);
   h.Run(100);
   const Bytes reply = BuildDataHeader("DR", 0, 3000, 3, 1, 1024, Bytes(1024, 0x7E));
-  Bytes first = {0xAA, 0x55};
-  first.insert(first.end(), reply.begin(), reply.begin() + 10);
+  // Two bytes of noise, then the first ten bytes of the reply.
+  Bytes first(12);
+  first[0] = 0xAA;
+  first[1] = 0x55;
+  std::copy(reply.begin(), reply.begin() + 10, first.begin() + 2);
   h.Feed(first);
   h.Run(50);
   h.Feed(Bytes(reply.begin() + 10, reply.begin() + 1500));
