@@ -1,8 +1,10 @@
 #include <QApplication>
 
+#include "app/install_paths.h"
 #include "app/relvan_app.h"
 
 int main(int argc, char** argv) {
+  relvan::EnsureRuntimeFolder();
   QApplication qapp(argc, argv);
   relvan::CRelvanApp app;
   if (!app.InitInstance()) return 0;

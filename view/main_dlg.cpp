@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "app/install_paths.h"
 #include "app/messenger.h"
 #include "model/image_file.h"
 #include "model/scan_lists.h"
@@ -151,11 +152,12 @@ void CMainDlg::EnableLanguageButtons() {
 
 void CMainDlg::LoadTreeImages() {
   treeIcons_.assign(13, QIcon());
+  const QString dataFolder = FindDataFolder(App().exeFolder);
   for (int i = 0; i < 13; ++i) {
     // The lookup also takes the all-lower-case folder some installations carry.
     QImage image;
     for (const char* folder : {"pic/Tree/", "pic/tree/"}) {
-      const QString path = App().exeFolder + QLatin1String(folder) + QLatin1String(kTreeImageFiles[i]);
+      const QString path = dataFolder + QLatin1String(folder) + QLatin1String(kTreeImageFiles[i]);
       if (QFileInfo::exists(path) && image.load(path)) break;
     }
     if (image.isNull()) continue;  // the place stays empty
@@ -559,7 +561,7 @@ bool CMainDlg::ReadSettingsFile(const QString& path) {
 }
 
 void CMainDlg::LoadDefaultTemplate() {
-  const QString path = App().exeFolder + QStringLiteral("cps_default_400_470.bin");
+  const QString path = FindDataFolder(App().exeFolder) + QStringLiteral("cps_default_400_470.bin");
   if (QFileInfo::exists(path)) ReadSettingsFile(path);
 }
 

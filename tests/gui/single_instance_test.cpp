@@ -1,4 +1,8 @@
 // One program per user: a second start asks the first to come forward and ends.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -58,6 +62,33 @@ TEST(SingleInstance, TheProgramStartsOnceAndASecondStartExitsSilently) {
   EXPECT_EQ(first.state(), QProcess::Running);
   first.kill();
   first.waitForFinished();
+}
+
+TEST(SingleInstance, WithoutARuntimeFolderTheProgramMakesAPrivateOneQuietly) {
+  const QString exe = BinDir() + "/relvan-cps";
+  if (!QFileInfo::exists(exe)) GTEST_SKIP() << "relvan-cps not built";
+  QTemporaryDir tmp, home;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("XDG_RUNTIME_DIR");
+  env.insert("TMPDIR", tmp.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", home.path());
+  env.insert("XDG_CONFIG_HOME", home.path());
+  const QString runtime = tmp.filePath(QStringLiteral("runtime-relvan-%1").arg(::getuid()));
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(exe, {});
+  ASSERT_TRUE(program.waitForStarted());
+  // The instance's socket appears in the folder made for it.
+  for (int i = 0; i < 100 && !QFileInfo::exists(runtime + "/Kadu_Relvan"); ++i) QTest::qWait(100);
+  EXPECT_TRUE(QFileInfo::exists(runtime + "/Kadu_Relvan"));
+  program.terminate();
+  program.waitForFinished();
+  const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+  EXPECT_FALSE(err.contains("XDG_RUNTIME_DIR")) << err.toStdString();
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(runtime).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main view: tree, page display, context menu, read/write commands, files.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "app/install_paths.h"
 #include "model/defaults.h"
 #include "model/image_file.h"
 #include "pages/general_settings_page.h"
@@ -562,6 +564,46 @@ TEST_F(FileTest, DefaultTemplateLoadsWhenPresentAndIsSilentWhenAbsent) {
   EXPECT_EQ(App().image.u8(0x14), 20);
   EXPECT_EQ(App().image.u8(img::kModeSwitch), 1);
   EXPECT_EQ(view.Page(PageId::Screen01)->List(screen01::kBand)->currentText(), "400-470MHz");
+}
+
+// The data files of the build copied into `folder` (template and tree images).
+void CopyDataFiles(const QString& folder) {
+  ASSERT_TRUE(QDir().mkpath(folder + "/pic/Tree"));
+  ASSERT_TRUE(QFile::copy(BinDir() + "/cps_default_400_470.bin", folder + "/cps_default_400_470.bin"));
+  for (const char* name : kTreeImageFiles)
+    ASSERT_TRUE(QFile::copy(BinDir() + "/pic/Tree/" + name, folder + "/pic/Tree/" + name)) << name;
+}
+
+TEST_F(FileTest, AnInstalledProgramFindsTemplateAndImagesUnderShare) {
+  // <prefix>/bin/relvan-cps with its files in <prefix>/share/relvan, as installed.
+  const QString prefix = TempPath("usr");
+  ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+  CopyDataFiles(prefix + "/share/relvan");
+  App().exeFolder = prefix + "/bin/";
+  CMainDlg view;
+  EXPECT_FALSE(view.TopNode(node::kRoot)->icon(0).isNull());
+  view.LoadDefaultTemplate();
+  EXPECT_TRUE(msg_->boxes.empty());
+  EXPECT_EQ(App().image.bandCode(), 4);
+  EXPECT_EQ(App().image.u8(0x14), 20);
+}
+
+TEST_F(FileTest, DataFolderIsNextToTheProgramFirstThenShare) {
+  const QString root = TempPath("t");
+  struct Case {
+    const char* name;
+    bool besideExe, inShare;
+    const char* expected;  // relative to the case's folder
+  };
+  for (const Case& c : {Case{"built", true, false, "bin/"}, Case{"installed", false, true, "share/relvan/"},
+                        Case{"both", true, true, "bin/"}, Case{"none", false, false, "bin/"}}) {
+    const QString base = root + "/" + c.name;
+    ASSERT_TRUE(QDir().mkpath(base + "/bin"));
+    if (c.besideExe) CopyDataFiles(base + "/bin");
+    if (c.inShare) CopyDataFiles(base + "/share/relvan");
+    EXPECT_EQ(FindDataFolder(base + "/bin/"), base + "/" + c.expected) << c.name;
+    EXPECT_EQ(FindDataFolder(base + "/bin"), base + "/" + c.expected) << c.name << " without the slash";
+  }
 }
 
 }  // namespace
