@@ -58,7 +58,15 @@ bool LinkDriver::OpenPort(const QString& portName) {
   ClosePort();
   QString error;
   if (!port_.Open(portName, &error)) {
-    Tell(linktext::OpenFailed(settings_.lang, SerialPort::DevicePath(portName).toStdString()));
+    const QString path = SerialPort::DevicePath(portName);
+    if (port_.openDenied()) {
+      QString group = SerialPort::DeviceGroup(path);
+      if (group.isEmpty()) group = QStringLiteral("dialout");
+      Tell(linktext::OpenDenied(settings_.lang, path.toStdString(), group.toStdString(),
+                                SerialPort::UserName().toStdString()));
+    } else {
+      Tell(linktext::OpenFailed(settings_.lang, path.toStdString()));
+    }
     return false;
   }
   ui_.ShowStatus(Q(linktext::PortOpened(settings_.lang)));

@@ -1,6 +1,17 @@
 #include "io/serial_port.h"
 
+#include <QFile>
 #include <QMetaObject>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace relvan {
 
@@ -24,9 +35,53 @@ QString SerialPort::DevicePath(const QString& name) {
 #endif
 }
 
+namespace {
+// QSerialPort reports a missing permission and a device locked by another program
+// alike; the system tells them apart.
+bool AccessDenied(const QString& devicePath) {
+#ifdef Q_OS_UNIX
+  const QByteArray path = QFile::encodeName(devicePath);
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0) return false;
+  if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) == 0) return false;
+  return errno == EACCES || errno == EPERM;
+#else
+  Q_UNUSED(devicePath);
+  return false;
+#endif
+}
+}  // namespace
+
+QString SerialPort::DeviceGroup(const QString& devicePath) {
+#ifdef Q_OS_UNIX
+  struct stat st {};
+  if (::stat(QFile::encodeName(devicePath).constData(), &st) != 0) return {};
+  group g {};
+  group* found = nullptr;
+  char buf[4096];
+  if (::getgrgid_r(st.st_gid, &g, buf, sizeof buf, &found) != 0 || !found) return QString::number(st.st_gid);
+  return QString::fromLocal8Bit(found->gr_name);
+#else
+  Q_UNUSED(devicePath);
+  return {};
+#endif
+}
+
+QString SerialPort::UserName() {
+#ifdef Q_OS_UNIX
+  passwd pw {};
+  passwd* found = nullptr;
+  char buf[4096];
+  if (::getpwuid_r(::geteuid(), &pw, buf, sizeof buf, &found) == 0 && found)
+    return QString::fromLocal8Bit(found->pw_name);
+#endif
+  return qEnvironmentVariable("USER");
+}
+
 bool SerialPort::Open(const QString& name, QString* error) {
   Close();
   closing_ = false;
+  openDenied_ = false;
   port_.setPortName(name);
   // Only these four settings are ours; QSerialPort applies them when it opens.
   port_.setBaudRate(QSerialPort::Baud115200);
@@ -35,6 +90,7 @@ bool SerialPort::Open(const QString& name, QString* error) {
   port_.setStopBits(QSerialPort::OneStop);
   if (!port_.open(QIODevice::ReadWrite)) {
     if (error) *error = port_.errorString();
+    openDenied_ = AccessDenied(DevicePath(name));
     port_.clearError();
     return false;
   }

@@ -23,6 +23,8 @@ class SerialPort : public QObject {
   // parity and stop bits; clears what the driver holds. On failure `error` gets
   // the system's text.
   bool Open(const QString& name, QString* error = nullptr);
+  // After a failed Open: the device is there but this user may not read and write it.
+  bool openDenied() const { return openDenied_; }
   void Close();
   bool IsOpen() const { return port_.isOpen(); }
   // Queues the bytes for writing; false when the port is closed.
@@ -32,6 +34,11 @@ class SerialPort : public QObject {
   // The device path of a port: a path stays as it is, "ttyUSB0" is
   // "/dev/ttyUSB0", "COM7" is "\\.\COM7" on Windows.
   static QString DevicePath(const QString& name);
+  // The group that owns the device at `devicePath` (on Debian "dialout" for serial
+  // adapters), empty when it cannot be told.
+  static QString DeviceGroup(const QString& devicePath);
+  // The name of the user the program runs as.
+  static QString UserName();
 
  signals:
   void bytesArrived(const QByteArray& bytes);
@@ -43,6 +50,7 @@ class SerialPort : public QObject {
 
   QSerialPort port_;
   bool closing_ = false;
+  bool openDenied_ = false;
 };
 
 }  // namespace relvan

@@ -39,6 +39,16 @@ std::string OpenFailed(std::string_view lang, std::string_view devicePath) {
   return "打开 " + std::string(devicePath) + " 失败!";
 }
 
+std::string OpenDenied(std::string_view lang, std::string_view devicePath, std::string_view group,
+                       std::string_view user) {
+  const std::string path(devicePath), grp(group), usr(user.empty() ? std::string_view("$USER") : user);
+  if (lang == "1")
+    return "No permission to open " + path + "! The port belongs to the group \"" + grp +
+           "\": add your user to it (sudo usermod -aG " + grp + " " + usr + "), then log out and log in again.";
+  return "没有权限打开 " + path + "! 该端口属于用户组 \"" + grp + "\"，请把当前用户加入该组 (sudo usermod -aG " + grp +
+         " " + usr + ")，然后注销并重新登录。";
+}
+
 std::string PortOpened(std::string_view lang) { return B(lang, "端口打开成功!", "succeed to open the port!"); }
 std::string PortClosed(std::string_view lang) { return B(lang, "端口已关闭!", "Port is off already!"); }
 
@@ -49,6 +59,10 @@ std::string DialogOk(std::string_view lang) { return B(lang, "确定", "OK"); }
 std::string DialogCancel(std::string_view lang) { return B(lang, "取消", "Cancel"); }
 std::string DialogNoChoice(std::string_view lang) {
   return B(lang, "请选择通信端口", "Please select Communication port");
+}
+
+std::string VirtualRadio(std::string_view lang, std::string_view path) {
+  return B(lang, "虚拟电台 (", "Virtual radio (") + std::string(path) + ")";
 }
 
 std::string Timeout(std::string_view lang) { return B(lang, "通信端口读写超时!", "Com port reading timeout!"); }

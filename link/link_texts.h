@@ -12,6 +12,11 @@ std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // ---- the port ----
 std::string PortNotChosen(std::string_view lang);
 std::string OpenFailed(std::string_view lang, std::string_view devicePath);
+// The device exists but the user may not read and write it: names the group that
+// owns it and the fix (join that group, then log in again, as group changes take
+// effect only in a new session).
+std::string OpenDenied(std::string_view lang, std::string_view devicePath, std::string_view group,
+                       std::string_view user);
 std::string PortOpened(std::string_view lang);
 std::string PortClosed(std::string_view lang);
 // The port went away during a transfer (USB cable pulled, the other end of a
@@ -23,6 +28,8 @@ std::string DialogTitle(std::string_view lang);  // also the label
 std::string DialogOk(std::string_view lang);
 std::string DialogCancel(std::string_view lang);
 std::string DialogNoChoice(std::string_view lang);
+// The entry of the virtual radio that scripts/run starts, with its terminal's path.
+std::string VirtualRadio(std::string_view lang, std::string_view path);
 
 // ---- the exchange ----
 std::string Timeout(std::string_view lang);

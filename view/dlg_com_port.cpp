@@ -60,7 +60,7 @@ void CDlgComPort::AddVirtualRadio() {
   // scripts/run starts a virtual radio and names its pseudo-terminal here.
   const QString path = qEnvironmentVariable("RELVAN_VIRTUAL_RADIO").trimmed();
   if (path.isEmpty()) return;
-  list_->addItem(QStringLiteral("Virtual radio (%1)").arg(path), path);
+  list_->addItem(Q(linktext::VirtualRadio(lang_, path.toStdString())), path);
 }
 
 void CDlgComPort::SetPorts(QStringList ports) {

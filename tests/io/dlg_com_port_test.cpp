@@ -48,16 +48,22 @@ TEST(DlgComPort, TextsInBothLanguages) {
     const char* title;
     const char* ok;
     const char* cancel;
-  } cases[] = {{"1", "Communication port", "OK", "Cancel"},
-               {"0", "通信端口", "确定", "取消"},
-               {"2", "通信端口", "确定", "取消"}};
+    const char* virtualRadio;
+  } cases[] = {{"1", "Communication port", "OK", "Cancel", "Virtual radio (/tmp/relvan-vr)"},
+               {"0", "通信端口", "确定", "取消", "虚拟电台 (/tmp/relvan-vr)"},
+               {"2", "通信端口", "确定", "取消", "虚拟电台 (/tmp/relvan-vr)"}};
+  qputenv("RELVAN_VIRTUAL_RADIO", "/tmp/relvan-vr");
   for (const Case& c : cases) {
     CDlgComPort dlg(c.lang);
     EXPECT_EQ(dlg.windowTitle(), c.title);
     EXPECT_EQ(Control<QLabel>(dlg, CDlgComPort::kLabelId)->text(), c.title);
     EXPECT_EQ(Control<QPushButton>(dlg, CDlgComPort::kOkId)->text(), c.ok);
     EXPECT_EQ(Control<QPushButton>(dlg, CDlgComPort::kCancelId)->text(), c.cancel);
+    auto* list = Control<QComboBox>(dlg, CDlgComPort::kListId);
+    ASSERT_GE(list->count(), 1);
+    EXPECT_EQ(list->itemText(list->count() - 1), c.virtualRadio) << c.lang;
   }
+  qunsetenv("RELVAN_VIRTUAL_RADIO");
 }
 
 TEST(DlgComPort, OkWithoutAChoiceSaysSoAndStays) {

@@ -1,6 +1,8 @@
 // The port adapter and the driver on a pseudo-terminal pair: the test holds the
 // device's end (the master side) and plays the device.
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -12,6 +14,7 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QFile>
 #include <functional>
 
 #include "io/console_ui.h"
@@ -243,6 +246,92 @@ TEST_F(Io, DriverRefusesWithoutAPortOrWhenItDoesNotOpen) {
   LinkDriver chinese(zh, LinkSettings{"0", false, {}});
   EXPECT_FALSE(chinese.Start(proc, "ttyRelvanNone"));
   EXPECT_EQ(zh.messages, QStringList{"打开 /dev/ttyRelvanNone 失败!"});
+}
+
+// A device node this user may not read and write. Under root, which may open
+// anything, the node is given to root and the group dialout (mode 0660) and the
+// test acts as the user nobody while it opens the port; otherwise the user's own
+// node is closed to everyone (mode 0000).
+class DeniedNode {
+ public:
+  explicit DeniedNode(const QString& path) : path_(QFile::encodeName(path)) {
+    struct stat st {};
+    ::stat(path_.constData(), &st);
+    mode_ = st.st_mode & 07777;
+    uid_ = st.st_uid;
+    gid_ = st.st_gid;
+    if (::geteuid() == 0) {
+      const group* dialout = ::getgrnam("dialout");
+      EXPECT_EQ(::chown(path_.constData(), 0, dialout ? dialout->gr_gid : 0), 0);
+      EXPECT_EQ(::chmod(path_.constData(), dialout ? 0660 : 0600), 0);
+      EXPECT_EQ(::setegid(65534), 0);
+      EXPECT_EQ(::seteuid(65534), 0);
+      dropped_ = true;
+    } else {
+      EXPECT_EQ(::chmod(path_.constData(), 0), 0);
+    }
+  }
+  ~DeniedNode() { Restore(); }
+  void Restore() {
+    if (dropped_) {
+      EXPECT_EQ(::seteuid(0), 0);
+      EXPECT_EQ(::setegid(0), 0);
+      dropped_ = false;
+    }
+    if (::geteuid() == 0) (void)::chown(path_.constData(), uid_, gid_);
+    (void)::chmod(path_.constData(), mode_);
+  }
+
+ private:
+  QByteArray path_;
+  mode_t mode_ = 0;
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+  bool dropped_ = false;
+};
+
+TEST_F(Io, APortTheUserMayNotOpenNamesTheGroupAndTheFix) {
+  FakeDevice dev;
+  const std::string path = dev.path().toStdString();
+  struct Case {
+    const char* lang;
+    std::string head;
+  };
+  for (const Case& c : {Case{"1", "No permission to open " + path + "! The port belongs to the group \""},
+                        Case{"0", "没有权限打开 " + path + "! 该端口属于用户组 \""}}) {
+    RecordingUi ui;
+    LinkDriver driver(ui, LinkSettings{c.lang, false, {}});
+    AskModuleLength proc;
+    QString group, user;
+    bool started = true;
+    {
+      DeniedNode denied(dev.path());
+      group = SerialPort::DeviceGroup(dev.path());
+      user = SerialPort::UserName();
+      started = driver.Start(proc, dev.path());
+    }
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(driver.running());
+    if (::geteuid() == 0) {
+      EXPECT_EQ(user, "nobody");
+      if (::getgrnam("dialout")) {
+        EXPECT_EQ(group, "dialout");
+      }
+    }
+    ASSERT_EQ(ui.messages.size(), 1) << ui.messages.join("|").toStdString();
+    EXPECT_EQ(ui.messages[0].toStdString(),
+              linktext::OpenDenied(c.lang, path, group.toStdString(), user.toStdString()));
+    EXPECT_EQ(ui.messages[0].toStdString().rfind(c.head + group.toStdString() + "\"", 0), 0u)
+        << ui.messages[0].toStdString();
+    EXPECT_TRUE(ui.messages[0].contains("usermod -aG " + group + " " + user)) << ui.messages[0].toStdString();
+  }
+  // Once the user may, the same port opens.
+  RecordingUi ui;
+  LinkDriver driver(ui, LinkSettings{"1", false, {}});
+  dev.answer = [&](const Bytes&) { dev.Write(BuildShortCommand("PX", 2, 1)); };
+  AskModuleLength proc;
+  ASSERT_TRUE(driver.Start(proc, dev.path()));
+  EXPECT_EQ(driver.Wait(), Outcome::Succeeded);
 }
 
 TEST_F(Io, PortVanishingDuringATransferEndsItWithAMessage) {
