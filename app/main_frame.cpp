@@ -2,8 +2,13 @@
 
 #include "app/qt_translation.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
+#include <QMoveEvent>
+#include <QShowEvent>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -149,10 +154,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   // window could never be seen.
   const QSize client(width(), height() - menuBar()->sizeHint().height());
   minTrack_ = QSize(client.width() + 10, client.height() + 100);
-  QSize minimum = minTrack_;
-  if (screen) minimum = minimum.boundedTo(screen->availableGeometry().size());
-  setMinimumSize(minimum);
-  if (screen) resize(size().expandedTo(minimum).boundedTo(screen->availableGeometry().size()));
+  setMinimumSize(minTrack_);
+  FitToScreen();
 
   RelabelToolbar();
   setWindowIcon(AppIcon());
@@ -331,6 +334,50 @@ void CMainFrame::ToggleLanguage() {
 
 void CMainFrame::ShowProfileProblem() {
   if (const QString problem = TakeProfileProblem(); !problem.isEmpty()) ShowStatusText(problem);
+}
+
+WindowFit FitWindow(const QRect& available, const QMargins& frame, QSize minimum, QSize size, QPoint frameTopLeft) {
+  const QSize room(std::max(1, available.width() - frame.left() - frame.right()),
+                   std::max(1, available.height() - frame.top() - frame.bottom()));
+  WindowFit fit;
+  fit.minimum = minimum.boundedTo(room);
+  fit.size = size.expandedTo(fit.minimum).boundedTo(room);
+  const QSize outer = fit.size.grownBy(frame);
+  const int maxX = std::max(available.left(), available.left() + available.width() - outer.width());
+  const int maxY = std::max(available.top(), available.top() + available.height() - outer.height());
+  fit.frameTopLeft = QPoint(std::clamp(frameTopLeft.x(), available.left(), maxX),
+                            std::clamp(frameTopLeft.y(), available.top(), maxY));
+  return fit;
+}
+
+void CMainFrame::FitToScreen() {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect inner = geometry(), outer = frameGeometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+  const WindowFit fit = FitWindow(s->availableGeometry(), frame, minimumSize(), size(), outer.topLeft());
+  if (minimumSize() != fit.minimum) setMinimumSize(fit.minimum);
+  if (size() != fit.size) resize(fit.size);
+  // Placed by the program only once the window stands, so as not to override the
+  // window manager's own placement of a window that fits.
+  if (isVisible() && outer.topLeft() != fit.frameTopLeft) move(fit.frameTopLeft);
+  if (!frame.isNull()) fitting_ = false;
+}
+
+void CMainFrame::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  fitting_ = true;
+  FitToScreen();
+  fitting_ = true;  // the frame may come later
+  QTimer::singleShot(1000, this, [this] { fitting_ = false; });
+}
+
+void CMainFrame::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  if (fitting_) FitToScreen();
 }
 
 void CMainFrame::BringForward() {

@@ -16,6 +16,18 @@ class CMainDlg;
 // The window title for the current language.
 QString FrameTitle();
 
+// A window on a screen whose free area (without panels and docks) is `available`,
+// with a frame (title bar, borders) of `frame` around its inside: the smallest size
+// and the size of its inside shrink to what the area leaves, the size never below the
+// smallest size, and the frame's top-left corner moves so that the whole window lies
+// in the area.
+struct WindowFit {
+  QSize minimum;
+  QSize size;
+  QPoint frameTopLeft;
+};
+WindowFit FitWindow(const QRect& available, const QMargins& frame, QSize minimum, QSize size, QPoint frameTopLeft);
+
 class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
@@ -46,12 +58,19 @@ class CMainFrame : public QMainWindow {
   // Raises the window for a second start: restored when minimised, then brought forward.
   void BringForward();
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+
  private:
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
   QAction* NewAction(int command, QObject* parent);
   void Dispatch(int command);
+  // Applies FitWindow with the screen's free area and the frame the window manager
+  // gave the window.
+  void FitToScreen();
 
   CMainDlg* view_ = nullptr;
   QToolBar* toolBar_ = nullptr;
@@ -61,6 +80,10 @@ class CMainFrame : public QMainWindow {
   std::vector<QMenu*> popups_;
   int frameLanguageFlag_ = 0;
   QSize minTrack_;
+  // The window manager adds the frame after the window is shown: until it has (or for
+  // a second at most), every move of the window fits it to the screen again.
+  bool fitting_ = false;
+  bool shownOnce_ = false;
 };
 
 }  // namespace relvan

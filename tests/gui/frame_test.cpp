@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -229,6 +230,56 @@ TEST_F(FrameTest, ViewMenuShowsAndHidesTheBars) {
   EXPECT_TRUE(frame.statusBar()->isHidden());
   frame.Actions(id::kViewToolbar).front()->trigger();
   EXPECT_FALSE(frame.toolBar()->isHidden());
+}
+
+TEST(WindowFit, TheWholeWindowLiesInTheScreensFreeArea) {
+  const QMargins titleBar(1, 22, 1, 1);  // left, top, right, bottom
+  struct Case {
+    const char* name;
+    QRect available;
+    QMargins frame;
+    QSize minimum, size;
+    QPoint topLeft;
+    WindowFit expected;
+  };
+  const Case cases[] = {
+      {"1600x1000 with a title bar", QRect(0, 0, 1600, 1000), titleBar, QSize(1510, 1000), QSize(1500, 1000),
+       QPoint(0, 0), {QSize(1510, 977), QSize(1510, 977), QPoint(0, 0)}},
+      {"large screen: nothing changes", QRect(0, 0, 1920, 1080), titleBar, QSize(1510, 1000), QSize(1510, 1000),
+       QPoint(100, 50), {QSize(1510, 1000), QSize(1510, 1000), QPoint(100, 50)}},
+      {"placed past the right and bottom edges", QRect(0, 0, 1920, 1080), titleBar, QSize(1510, 1000),
+       QSize(1510, 1000), QPoint(600, 300), {QSize(1510, 1000), QSize(1510, 1000), QPoint(408, 57)}},
+      {"a panel above, placed above it", QRect(0, 32, 1600, 968), titleBar, QSize(1510, 1000), QSize(1500, 1000),
+       QPoint(0, 0), {QSize(1510, 945), QSize(1510, 945), QPoint(0, 32)}},
+      {"start size below the minimum", QRect(0, 0, 1920, 1080), QMargins(), QSize(1000, 700), QSize(800, 600),
+       QPoint(0, 0), {QSize(1000, 700), QSize(1000, 700), QPoint(0, 0)}},
+      {"a small screen without frame", QRect(0, 0, 800, 600), QMargins(), QSize(1510, 1000), QSize(1500, 1000),
+       QPoint(0, 0), {QSize(800, 600), QSize(800, 600), QPoint(0, 0)}},
+      {"second screen to the right", QRect(1920, 0, 1280, 1024), titleBar, QSize(1510, 1000), QSize(1500, 1000),
+       QPoint(2000, 10), {QSize(1278, 1000), QSize(1278, 1000), QPoint(1920, 1)}},
+  };
+  for (const Case& c : cases) {
+    const WindowFit fit = FitWindow(c.available, c.frame, c.minimum, c.size, c.topLeft);
+    EXPECT_EQ(fit.minimum, c.expected.minimum) << c.name;
+    EXPECT_EQ(fit.size, c.expected.size) << c.name;
+    EXPECT_EQ(fit.frameTopLeft, c.expected.frameTopLeft) << c.name;
+    // The frame's rectangle lies in the free area whenever the area can hold it.
+    const QRect outer(fit.frameTopLeft, fit.size.grownBy(c.frame));
+    EXPECT_TRUE(c.available.contains(outer)) << c.name;
+  }
+}
+
+TEST_F(FrameTest, TheWindowAndItsStatusBarFitTheScreen) {
+  CMainFrame frame;
+  frame.show();
+  const QRect available = frame.screen()->availableGeometry();
+  EXPECT_LE(frame.minimumWidth(), available.width());
+  EXPECT_LE(frame.minimumHeight(), available.height());
+  EXPECT_GE(frame.width(), frame.minimumWidth());
+  EXPECT_GE(frame.height(), frame.minimumHeight());
+  EXPECT_TRUE(available.contains(frame.frameGeometry())) << available.width() << "x" << available.height();
+  const QRect bar(frame.statusBar()->mapToGlobal(QPoint(0, 0)), frame.statusBar()->size());
+  EXPECT_TRUE(available.contains(bar));
 }
 
 }  // namespace
