@@ -492,6 +492,29 @@ TEST_F(CliTest, ContactsImportWithARefusedLineNamesEveryLineAndKeepsTheFile) {
   EXPECT_EQ(r.err, "relvan-cli: " + Path("missing.csv") + ": Failed to read file!\n");
 }
 
+// A file carries no count of configured scan lists: `modules` (and `write`, which
+// derives it the same way) sends the lists up to the last one that has members.
+TEST_F(CliTest, ModulesSendTheScanListsUpToTheLastOneWithMembers) {
+  struct Case {
+    std::vector<uint32_t> withMembers;  // lists whose member count is not zero
+    uint32_t sent;
+  } cases[] = {{{}, 0}, {{0}, 1}, {{0, 1}, 2}, {{2}, 3}, {{0, 5}, 6}};
+  for (const Case& c : cases) {
+    const std::string name = "lists" + std::to_string(c.sent);
+    auto im = Template();
+    for (uint32_t i : c.withMembers) im->setU8(img::kScanLists + img::kScanListStride * i + 1, 1);  // member count
+    EXPECT_EQ(ContextForFile(*im).validScanListCount, int32_t(c.sent)) << name;
+    const std::string dir = Path(name);
+    ASSERT_EQ(Cli({"modules", Write(name + ".bin", *im), dir}).status, kExitOk) << name;
+    std::ifstream slot0(dir + "/slot0.bin", std::ios::binary);
+    std::string m0((std::istreambuf_iterator<char>(slot0)), {});
+    ASSERT_GE(m0.size(), 0x908u) << name;
+    uint32_t count = 0;
+    for (int b = 3; b >= 0; --b) count = count << 8 | uint8_t(m0[0x904 + b]);
+    EXPECT_EQ(count, c.sent) << name;
+  }
+}
+
 TEST_F(CliTest, ImageTakesMissingSlotsAsZerosAndRefusesShortOnes) {
   const std::string dir = Path("mods");
   fs::create_directories(dir);

@@ -320,6 +320,24 @@ TEST(DigitalDelete, ScanListMembersFollowTheChannels) {
   EXPECT_EQ(im->u32(img::kScanListCount), 2u);
 }
 
+TEST(DigitalDelete, NextToLastMovesTheLastDown) {
+  auto im = NewImage();
+  MakeChannels(*im, 5);
+  const uint8_t D = kKindDigital;
+  MakeZone(*im, 0, "Z1", {{D, 4}, {D, 3}, {D, 0}});
+  ASSERT_TRUE(DeleteRecord(*im, 5, 3, 1));
+  // C5 now sits where C4 was, with all its bytes; the last record is empty.
+  EXPECT_EQ(DigitalChannelRecord(*im, 3).name(), "C5");
+  EXPECT_EQ(DigitalChannelRecord(*im, 3).rx(), 0x40000004u);
+  EXPECT_EQ(DigitalChannelRecord(*im, 3).tx(), 0x41000004u);
+  EXPECT_EQ(DigitalChannelRecord(*im, 3).get(dch::kColorCode), 4);
+  EXPECT_FALSE(DigitalChannelRecord(*im, 4).present());
+  EXPECT_EQ(DigitalChannelRecord(*im, 4).rx(), 0u);
+  EXPECT_EQ(CountLeadingDigital(*im), 4u);
+  // The zone still names C5 and C1; C4's member is gone.
+  EXPECT_EQ(ZoneMembers(*im, 0), (std::vector<ZoneMember>{{D, 3}, {D, 0}}));
+}
+
 // ---- Clear ---------------------------------------------------------------------------------
 
 TEST(DigitalClear, KeepsChannel1AndOneDigitalMemberPerZone) {

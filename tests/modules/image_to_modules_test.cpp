@@ -371,18 +371,24 @@ TEST(ImageToModules, CountListsFromImageCountsLeadingNames) {
     const char* what;
     std::vector<uint8_t> name;  // of digital channel 2 and zone 1
     uint32_t digital, zones;
+    bool full = false;  // every channel and zone named, up to the tables' capacity
   } cases[] = {
       {"letter", {'d'}, 4, 3},
       {"GBK character", {0xD6, 0xD0}, 4, 3},
       {"zero byte", {0x00, 'd'}, 2, 1},
       {"blanks", {' ', ' '}, 2, 1},
       {"undecodable byte", {0xFF}, 2, 1},
+      {"full tables", {'d'}, img::kChannelCapacity, img::kZoneCapacity, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SettingsImage im;
     for (uint32_t i : {0u, 1u, 3u}) im.setU8(0x40 + 60 * i, 'd');
     for (uint32_t z : {0u, 2u}) im.setU8(0xf83c + 434 * z, 'z');
+    if (c.full) {
+      for (uint32_t i = 0; i < img::kChannelCapacity; ++i) im.setU8(0x40 + 60 * i, 'd');
+      for (uint32_t z = 0; z < img::kZoneCapacity; ++z) im.setU8(0xf83c + 434 * z, 'z');
+    }
     std::copy(c.name.begin(), c.name.end(), im.at(0x40 + 60 * 2));
     std::copy(c.name.begin(), c.name.end(), im.at(0xf83c + 434 * 1));
     ConversionContext ctx;
