@@ -179,6 +179,7 @@ void Exchange::Send(Sender sender, Bytes frame) {
   Purge();
   LogSent(sender, frame);
   lastFrame_ = frame;
+  gaveUp_ = false;
   actions_.push_back(act::Send{std::move(frame)});
   sendTime_ = clock_.NowSeconds();
   const SenderTraits tr = TraitsOf(sender);
@@ -283,6 +284,7 @@ int64_t Exchange::SecondsSinceSend() {
 
 void Exchange::GiveUp(Sender sender) {
   StopTimer(TraitsOf(sender).timerId);
+  gaveUp_ = true;
   const std::string text = linktext::Timeout(lang());
   switch (sender) {
     case Sender::ReadData:

@@ -116,6 +116,9 @@ class Exchange {
   void Resend(Sender sender);
 
   int retryCount() const { return retryCount_; }
+  // The last request went unanswered through all its attempts (the exchange gave up
+  // on it); false again at the next send.
+  bool gaveUp() const { return gaveUp_; }
   void setRetryCount(int n) { retryCount_ = n; }
   void setPacketInfo(const PacketInfo& p) { packet_ = p; }
   const PacketInfo& packetInfo() const { return packet_; }
@@ -182,6 +185,7 @@ class Exchange {
   FrameAssembler assembler_;
   std::deque<uint8_t> input_;
   int retryCount_ = 0;
+  bool gaveUp_ = false;
   int64_t sendTime_ = 0;  // whole seconds of the wall clock
   PacketInfo packet_;
 

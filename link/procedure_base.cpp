@@ -61,9 +61,10 @@ void DeviceProcedure::WatchEnd(Exchange& ex, int timerId) {
       WatchEnd(ex, timerId);
       return;
     }
-    // The end command was answered; after six silent sends the exchange has given
-    // up (time-out message, port closed) and there is no device to start again with.
-    if (ex.retryCount() <= 5) restartPending_ = true;
+    // The end command was answered, on any of its attempts, the last one included.
+    // When all of them went unanswered the exchange has given up (time-out message,
+    // port closed) and there is no device to start again with.
+    if (!ex.gaveUp()) restartPending_ = true;
   });
 }
 

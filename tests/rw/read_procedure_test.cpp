@@ -310,6 +310,11 @@ TEST(ReadProcedure, DataRepliesThatFailTheirChecksSixTimesGiveUp) {
        }},
       {"packet outside the plan",
        [](const DataPacket& q) { return BuildDataHeader("DR", q.slot, q.totalLength, 1, 9, 10, Bytes(10, 1)); }},
+      // Its own count would allow it; the module's plan does not.
+      {"packet one past the plan",
+       [](const DataPacket& q) {
+         return BuildDataHeader("DR", q.slot, q.totalLength, q.packetCount + 1, q.packetCount, 10, Bytes(10, 1));
+       }},
       {"chunk above 2048 bytes",
        [](const DataPacket& q) { return BuildDataHeader("DR", q.slot, 3000, 1, 0, 3000, Bytes(3000, 1)); }},
       {"chunk longer than the frame",
@@ -403,6 +408,38 @@ TEST(ReadProcedure, PasswordEndsTheExchangeAndStartsAgainOnAReopenedPort) {
             (std::vector<std::string>{"AT 0", "cpsinit", "cpsmode", "PX 0"}));
   EXPECT_EQ(std::count(names.begin(), names.end(), "cpsmode"), 1);
   EXPECT_TRUE(r.image == Expected(r.rig.radio().modules(), 4));
+}
+
+// After the password the end command XX must be answered for the read to start
+// again; requests count from 1 without "AT 0": cpsinit is 1, XX and its resends 2 to 7.
+TEST(ReadProcedure, PasswordRestartOnlyWhenTheEndCommandIsAnswered) {
+  struct Case {
+    const char* name;
+    const char* dropped;
+    size_t xxSends;
+    bool restart;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"answered at once", "", 1, true, {}},
+      {"answered on the last allowed send", "2-6", 6, true, {}},
+      {"never answered", "2-", 6, false, {"Com port reading timeout!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimOptions o;
+    o.password = true;
+    if (*c.dropped) o.drop = *sim::RequestSet::Parse(c.dropped);
+    ReadRun r(o);
+    r.rig.password = "1234";
+    r.Run();
+    const auto names = r.rig.RequestNames();
+    EXPECT_EQ(size_t(std::count(names.begin(), names.end(), "XX 0")), c.xxSends);
+    EXPECT_EQ(r.rig.Messages(), c.messages);
+    EXPECT_TRUE(r.rig.ex().finished());
+    EXPECT_FALSE(r.rig.portOpen());
+    EXPECT_EQ(r.read.restartPending(), c.restart);
+    r.ExpectUnchanged();
+  }
 }
 
 TEST(ReadProcedure, PasswordDialogClosedEndsTheRead) {
