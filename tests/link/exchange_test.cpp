@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "link/link_texts.h"
@@ -215,6 +216,57 @@ TEST(Exchange, TimeoutsCountWholeSecondsOfTheWallClock) {
     while (h.Sent().size() < 2) h.Run(10);
     const int64_t waited = h.clock.NowMs() - sentAt;
     EXPECT_EQ(waited, c.expectedFirstResendAfterMs);
+  }
+}
+
+// Each request kind waits its own whole seconds for an answer before it is sent
+// again; the device's unpack request (UX) is not resent, but a poll that finds it
+// unanswered and as old as its limit ends it with the time-out message.
+TEST(Exchange, TimeOutOfEachRequestKindInWholeSeconds) {
+  struct Case {
+    const char* what;
+    std::function<void(Exchange&)> send;
+    int64_t seconds;
+  };
+  const Case cases[] = {
+      {"read data", [](Exchange& ex) { ex.ComSendADReadData(DrRequest()); }, 5},
+      {"write data",
+       [](Exchange& ex) { ex.ComSendADWriteData(BuildDataHeader("DW", 2, 3000, 3, 0, 1024, Bytes(1024, 1))); }, 6},
+      {"end of read", [](Exchange& ex) { ex.ComSendADEndData(); }, 3},
+      {"end of write", [](Exchange& ex) { ex.ComSendADEndReadData(); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    ScriptProcedure p;
+    p.start = [&](Exchange& ex) {
+      ex.setRetryCount(1);
+      c.send(ex);
+    };
+    h.Start(p);
+    h.Run(100);  // sent at a whole second
+    const int64_t sentAt = h.clock.NowMs();
+    while (h.Sent().size() < 2 && h.clock.NowMs() - sentAt < 20000) h.Run(10);
+    ASSERT_EQ(h.Sent().size(), 2u);
+    EXPECT_EQ(h.clock.NowMs() - sentAt, c.seconds * 1000);
+    EXPECT_EQ(h.Sent()[1], h.Sent()[0]);
+  }
+  // Unpack: the first poll comes 500 ms after the send; the wall clock jumps ahead.
+  for (const int64_t aged : {4, 5}) {
+    SCOPED_TRACE(aged);
+    Harness h;
+    bool done = false;
+    ScriptProcedure p;
+    p.start = [&](Exchange& ex) {
+      ex.setRetryCount(1);
+      ex.ComSendADEndCompressData(6, 97772, [&] { done = true; });
+    };
+    h.Start(p);
+    h.Run(100);
+    h.clock.ShiftWall(aged * 1000);
+    h.Run(600);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(h.Messages(), aged < 5 ? std::vector<std::string>{} : std::vector<std::string>{"Com port reading timeout!"});
   }
 }
 
