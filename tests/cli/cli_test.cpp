@@ -12,6 +12,8 @@
 #include <memory>
 #include <sstream>
 
+#include <QCoreApplication>
+
 #include "cli/cli.h"
 #include "json_read.h"
 #include "model/contacts.h"
@@ -90,6 +92,13 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
+  // The device commands run the link on an event loop. Should a refused command line
+  // start one after all, its port (/dev/a, /dev/p: none exists) fails to open at once
+  // and the row fails with status 1, instead of the run waiting without a loop.
+  static int argc = 1;
+  static char name[] = "cli_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
   struct Case {
     std::vector<std::string> args;
     std::string message;
