@@ -443,6 +443,24 @@ TEST_F(DigitalPageTest, DeleteChannel3Of5KeepsZoneMembersOnTheirChannels) {
   EXPECT_EQ(Rec(2).rx(), 0x40300000u);
 }
 
+TEST_F(DigitalPageTest, DeletingTheLastRowMovesTheFormToTheNewLastRow) {
+  Channels(3);
+  Open();
+  view_->ShowPage(node::kDigital, view_->TopNode(node::kDigital));
+  Table()->selectRow(2);
+  Click(List(), kDelete);
+  ExpectInStep({"CH1", "CH2"});
+  ASSERT_EQ(List()->CurrentRow(), 1);
+  EXPECT_EQ(List()->Edit(kName)->text(), "CH2");
+  EXPECT_TRUE(List()->Edit(kName)->isEnabled());
+  // An edit now lands on CH2; the deleted record stays empty.
+  Choose(List()->List(kColorCode), 9);
+  view_->CommitAllPending();
+  EXPECT_EQ(Rec(1).get(dch::kColorCode), 9);
+  EXPECT_FALSE(Rec(2).present());
+  EXPECT_EQ(RecordNames(), QStringList({"CH1", "CH2"}));
+}
+
 TEST_F(DigitalPageTest, TheLastChannelIsNeverDeleted) {
   Channels(1);
   Open();

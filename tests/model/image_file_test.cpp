@@ -39,30 +39,6 @@ TEST(ImageFile, SaveOpenRoundTripKeepsEveryByte) {
   EXPECT_EQ(fs::directory_iterator(d.path())->path().filename(), "ADData.bin");  // no temporary left
 }
 
-TEST(ImageFile, SavingOverAFileKeepsItsModeANewFileTakesTheUmask) {
-  TempDir d;
-  const auto im = std::make_unique<SettingsImage>();
-  const auto modeOf = [](const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-    return st.st_mode & 07777;
-  };
-  for (const mode_t mode : {0600, 0640, 0604, 0664}) {
-    const fs::path path = d / ("mode" + std::to_string(mode) + ".bin");
-    std::ofstream(path) << "old";
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    ASSERT_EQ(WriteImageFile(path, *im), FileError::None);
-    EXPECT_EQ(fs::file_size(path), kImageSize);
-    EXPECT_EQ(modeOf(path), mode) << std::oct << mode;
-  }
-  const mode_t old = ::umask(027);
-  const fs::path fresh = d / "new.bin";
-  const FileError e = WriteImageFile(fresh, *im);
-  ::umask(old);
-  ASSERT_EQ(e, FileError::None);
-  EXPECT_EQ(modeOf(fresh), 0640u);
-}
-
 TEST(ImageFile, LongFileUsesItsFirstBytesShortFileChangesNothing) {
   TempDir d;
   auto src = std::make_unique<SettingsImage>(), im = std::make_unique<SettingsImage>();
@@ -146,6 +122,26 @@ TEST(ImageFile, NewSettingsFilesAreForTheirOwnerOnly) {
   EXPECT_EQ(mode(shared), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::others_read);
   EXPECT_EQ(fs::file_size(shared), kImageSize);
+}
+
+TEST(ImageFile, SavingOverAFileKeepsItsMode) {
+  TempDir d;
+  const auto im = std::make_unique<SettingsImage>();
+  const auto modeOf = [](const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+  };
+  const mode_t old = ::umask(022);
+  for (const mode_t mode : {0600, 0640, 0604, 0664}) {
+    const fs::path path = d / ("mode" + std::to_string(mode) + ".bin");
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    EXPECT_EQ(WriteImageFile(path, *im), FileError::None);
+    EXPECT_EQ(fs::file_size(path), kImageSize);
+    EXPECT_EQ(modeOf(path), mode) << std::oct << mode;
+  }
+  ::umask(old);
 }
 
 TEST(ImageFile, MessagesFollowTheThreeLanguageRule) {
