@@ -54,6 +54,9 @@ class DigitalChannelForm : public CPage {
   // Runs the lose-focus handling of the name and frequency boxes that got the focus
   // since their handling last ran (a box can still hold the focus when the user saves).
   void RunPendingEdits();
+  // The group contact list and the contact texts follow the contact table: the page
+  // builds itself again from the image (its row was stored before the change).
+  void OnContactsChanged() override { InitPage(); }
 
  protected:
   DigitalChannelForm(PageHost* host, PageId id, QWidget* parent, bool listPage);

@@ -205,6 +205,10 @@ class CPage : public QWidget {
   virtual void OnTreeEntryRenamed(Branch branch, int index, const QString& name) {
     (void)branch, (void)index, (void)name;
   }
+  // The contact tables changed (a contact added, renamed, deleted, cleared or imported):
+  // pages that show contacts refill them from the image. Every list page has stored its
+  // row before the change.
+  virtual void OnContactsChanged() {}
 
   // ---- controls by resource number
   QWidget* Control(int id) const;

@@ -4,10 +4,12 @@
 
 #include "pages/digital_channel_list_page.h"
 #include "pages/digital_channel_page.h"
+#include "pages/contacts_page.h"
 #include "pages/general_settings_page.h"
 #include "pages/identity_page.h"
 #include "pages/machine_info_page.h"
 #include "pages/scan_list_page.h"
+#include "pages/receive_groups_page.h"
 
 namespace relvan {
 
@@ -28,12 +30,12 @@ constexpr PageRow kPages[] = {
     {PageId::Screen04, nullptr, kNoNode, 3, false, 1, true},
     {PageId::Screen05, &Make<CDlgScreen05>, node::kDigital, 4, false, 2, true},
     {PageId::Screen06, nullptr, kNoNode, 5, false, 3, false},
-    {PageId::Screen07, nullptr, node::kContacts, 6, false, 4, false},
+    {PageId::Screen07, &Make<CDlgScreen07>, node::kContacts, 6, false, 4, false},
     {PageId::Screen08, nullptr, kNoNode, 7, false, 0, false},
     {PageId::Screen09, &Make<CDlgScreen09>, kNoNode, 8, false, 5, false},
     {PageId::Screen10, &Make<CDlgScreen10>, node::kMachineInfo, 0, false, 0, false},
     {PageId::Screen12, nullptr, node::kZones, 9, false, 6, false},
-    {PageId::Screen13, nullptr, kNoNode, 10, false, 7, false},
+    {PageId::Screen13, &Make<CDlgScreen13>, kNoNode, 10, false, 7, false},
     {PageId::AnalogueChannel, nullptr, node::kAnalogEntry, 0, false, 0, false},
     {PageId::DigitalChannel, &Make<CDigitalChannel>, node::kDigitalEntry, 0, false, 0, false},
     {PageId::Region, nullptr, node::kZoneEntry, 0, false, 0, false},

@@ -1,0 +1,71 @@
+// Time of loading the contacts page with full tables (512 group rows, the all-call row
+// included, and 500 private contacts) and showing it, inside the main view on the
+// offscreen platform (unless a display platform is set). Prints medians in
+// milliseconds; never fails. The target for load plus show is 30 ms.
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "app/app_state.h"
+#include "model/contacts.h"
+#include "pages/page.h"
+#include "view/main_dlg.h"
+
+namespace {
+
+using namespace relvan;
+
+void FillImage(SettingsImage& im) {
+  im.setBandCode(4);
+  contacts::WriteAllCallRecord(im, "0");
+  for (uint32_t i = 1; i < contacts::kRadioGroupRows; ++i)
+    contacts::WriteRow(im, contacts::Table::Group, i, "组呼", "组呼" + std::to_string(i), std::to_string(1000 + i));
+  for (uint32_t i = 0; i < contacts::kRadioPrivateRows; ++i)
+    contacts::WriteRow(im, contacts::Table::Private, i, "", "个呼" + std::to_string(i + 1), std::to_string(2001 + i));
+  im.setU32(img::kGroupContactCount, contacts::kRadioGroupRows);
+  im.setU32(img::kPrivateContactCount, contacts::kRadioPrivateRows);
+}
+
+double MedianMs(const std::function<void()>& fn, int runs = 31) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    QApplication::processEvents();
+    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  FillImage(App().image);
+  CMainDlg view;
+  view.resize(1300, 900);
+  view.show();
+  CPage* page = view.Page(PageId::Screen07);
+  if (!page) {
+    std::printf("the contacts page is not built\n");
+    return 0;
+  }
+  // Away and back, so that every run both loads and displays the page.
+  const double both = MedianMs([&] {
+    view.ShowPage(node::kUserSet, view.TopNode(node::kUserSet));
+    page->LoadFromImage();
+    view.ShowPage(node::kContacts, view.TopNode(node::kContacts));
+  });
+  const double load = MedianMs([&] { page->LoadFromImage(); });
+  const double away = MedianMs([&] { view.ShowPage(node::kUserSet, view.TopNode(node::kUserSet)); });
+  std::printf("contacts page, 512 group + 500 private contacts (median of 31, ms):\n");
+  std::printf("  load + show               %7.2f   (target 30)\n", both - away);
+  std::printf("  load alone                %7.2f\n", load);
+  std::printf("  (measured as away + load + show %.2f, less showing the page away %.2f)\n", both, away);
+  return 0;
+}
