@@ -62,7 +62,8 @@ const std::vector<Popup>& Menus() {
        {{id::kToggleLanguage, "英语(&E)\tCtrl+E", "Chinese(&E)\tCtrl+E"},
         {id::kPort, "通信端口(&S)\tCtrl+S", "Communication Port(&S)\tCtrl+S"},
         {id::kRead, "读频(&R)\tCtrl+R", "&Read From Radio\tCtrl+R"},
-        {id::kWrite, "写频(&W)\tCtrl+W", "&Write To Radio\tCtrl+W"}}},
+        {id::kWrite, "写频(&W)\tCtrl+W", "&Write To Radio\tCtrl+W"},
+        {id::kFleetWrite, "写多台对讲机(&M)...", "Write To Several Radios(&M)..."}}},
       {"查看(&V)", "&View",
        {{id::kViewToolbar, "工具栏(&T)\tCtrl+T", "&Toolbar\tCtrl+T"},
         {id::kViewStatusBar, "状态栏(&S)\tCtrl+S", "&Status Bar\tCtrl+S"}}},
@@ -104,6 +105,7 @@ struct Prompt {
 constexpr Prompt kPrompts[] = {
     {id::kToggleLanguage, "切换成英文模式\n英语"}, {id::kPort, "端口选择\n通信端口"},
     {id::kRead, "进行对讲机读频\n读频"},          {id::kWrite, "进行对讲机写频\n写频"},
+    {id::kFleetWrite, "同时写入多台对讲机, 每台使用自己的终端号码\n写多台"},
     {id::kFileNew, "创建新文档\n新建"},           {id::kFileOpen, "打开现有文档\n打开"},
     {id::kFileSave, "保存活动文档\n保存"},        {id::kFileSaveAs, "用新名称保存活动文档\n另存为"},
 };
@@ -120,7 +122,8 @@ constexpr const char* kToolbarEn[15] = {"Open", "", "Save", "", "Port", "", "Rea
 bool HasHandler(int command) {
   switch (command) {
     case id::kFileNew: case id::kFileOpen: case id::kFileSave: case id::kFileSaveAs: case id::kAppExit:
-    case id::kToggleLanguage: case id::kPort: case id::kRead: case id::kWrite: case id::kViewToolbar:
+    case id::kToggleLanguage: case id::kPort: case id::kRead: case id::kWrite: case id::kFleetWrite:
+    case id::kViewToolbar:
     case id::kViewStatusBar: case id::kAppAbout:
       return true;
     default:
@@ -400,6 +403,9 @@ void CMainFrame::Dispatch(int command) {
       break;
     case id::kWrite:
       if (!App().selectedPort.isEmpty()) view_->OnWriteCommand();
+      break;
+    case id::kFleetWrite:
+      view_->OnFleetWriteCommand();
       break;
     case id::kViewToolbar:
       toolBar_->setHidden(!toolBar_->isHidden());

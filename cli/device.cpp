@@ -22,7 +22,6 @@
 #include "link/procedure_texts.h"
 #include "link/read_procedure.h"
 #include "link/write_procedure.h"
-#include "model/csv.h"
 #include "model/fleet_plan.h"
 #include "model/identity.h"
 #include "model/lang.h"
@@ -170,13 +169,6 @@ void RunAll(Jobs& jobs, const std::function<std::unique_ptr<DeviceProcedure>(Por
   if (left > 0) loop.exec();
 }
 
-std::string ReadableVersion(const std::string& bytes) {
-  // One character per byte, up to the first zero byte.
-  const std::string upToZero = bytes.substr(0, bytes.find('\0'));
-  QString s = QString::fromLatin1(upToZero.data(), qsizetype(upToZero.size()));
-  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-  return S(s);
-}
 
 }  // namespace
 
@@ -291,7 +283,7 @@ int WriteCommand(const DeviceRun& run) {
   });
   progress.Finish();
   bool all = true;
-  std::string report = csv::Line({"port", "terminal_number", "alias", "band", "software_version", "result", "time"});
+  std::vector<FleetResult> report;
   for (size_t i = 0; i < jobs.size(); ++i) {
     const PortJob& job = *jobs[i];
     const RadioIdentity& radio = (*radios)[i];
@@ -305,16 +297,16 @@ int WriteCommand(const DeviceRun& run) {
     std::string band, software;
     if (const auto& info = job.procedure().deviceInfo()) {
       if (info->bandCode) band = rwtext::BandRangeText(std::to_string(*info->bandCode));
-      software = ReadableVersion(info->software);
+      software = DeviceVersionText(info->software);
     }
     const SettingsImage& sent = job.image;
-    report += csv::Line({job.port(), std::to_string(sent.u32(ident::kTerminalNumber)),
-                         sent.text(ident::kTerminalAlias, ident::kTextWidth), band, software, result,
-                         LocalTime(job.endedAt(), "%Y-%m-%dT%H:%M:%S")});
+    report.push_back({job.port(), sent.u32(ident::kTerminalNumber), sent.text(ident::kTerminalAlias, ident::kTextWidth),
+                      band, software, result, LocalTime(job.endedAt(), "%Y-%m-%dT%H:%M:%S")});
   }
   if (fleet || run.opt.report) {
     const std::string path = ReportPath(run.opt, started);
-    if (const FileError e = WriteFileAtomically(path, report.data(), report.size()); e != FileError::None) {
+    const std::string text = FleetReportCsv(report);
+    if (const FileError e = WriteFileAtomically(path, text.data(), text.size()); e != FileError::None) {
       run.ctx.err << "relvan-cli: " << path << ": " << FileErrorMessage(e, run.lang).text << "\n";
       return kExitFailure;
     }
@@ -331,10 +323,10 @@ int InfoCommand(const DeviceRun& run) {
   const PortJob& job = *jobs.front();
   if (const auto& info = job.procedure().deviceInfo()) {
     std::string band = info->bandCode ? rwtext::BandRangeText(std::to_string(*info->bandCode)) : "";
-    if (band.empty()) band = "unknown (" + ReadableVersion(std::string(1, info->bandChar)) + ")";
+    if (band.empty()) band = "unknown (" + DeviceVersionText(std::string(1, info->bandChar)) + ")";
     run.ctx.out << "band: " << band << "\n"
-                << "hardware: " << ReadableVersion(info->hardware) << "\n"
-                << "software: " << ReadableVersion(info->software) << "\n";
+                << "hardware: " << DeviceVersionText(info->hardware) << "\n"
+                << "software: " << DeviceVersionText(info->software) << "\n";
   }
   return job.succeeded() ? kExitOk : kExitFailure;
 }

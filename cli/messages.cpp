@@ -60,43 +60,6 @@ std::string ArgErrorText(const ArgError& e, std::string_view lang) {
   return {};
 }
 
-std::string PlanProblemText(const PlanProblem& p, std::string_view lang) {
-  using K = PlanProblem::Kind;
-  auto c = [&](std::string_view zh, std::string_view en) { return Fill(RuleC(lang, zh, en), p.subject); };
-  std::string text;
-  switch (p.kind) {
-    case K::BadNumber: text = c("终端号码无效 (最多 8 位数字): %s", "bad terminal number (at most 8 digits): %s"); break;
-    case K::NumberTooLarge:
-      text = c("终端号码超过 8 位: %s", "terminal number beyond 8 digits: %s");
-      break;
-    case K::DuplicateNumber: text = c("终端号码重复: %s", "terminal number used twice: %s"); break;
-    case K::AliasTooLong: text = c("别名超过 32 字节: %s", "alias longer than its 32 bytes: %s"); break;
-    case K::AliasNotEncodable:
-      text = c("别名含有代码页无法表示的字符: %s", "alias has characters the code page cannot hold: %s");
-      break;
-    case K::BadPattern:
-      text = c("别名格式无效 (可用 %n、%i、%%; %n 需要 --terminal-number): %s",
-               "bad alias pattern (use %n, %i, %%; %n needs --terminal-number): %s");
-      break;
-    case K::DuplicatePort: text = c("端口重复或为空: %s", "port empty or given twice: %s"); break;
-    case K::MissingColumn: text = c("计划文件缺少列 %s", "the plan lacks the column %s"); break;
-    case K::BadCsv: text = c("计划文件不是可读的 CSV 文本", "the plan is not readable CSV text"); break;
-    case K::Empty: text = c("计划文件中没有电台", "the plan lists no radio"); break;
-  }
-  if (p.line != 0) text = Fill(RuleC(lang, "第 %s 行: ", "line %s: "), std::to_string(p.line)) + text;
-  return text;
-}
-
-std::string IdentityText(const RadioIdentity& r, std::string_view lang) {
-  std::string s;
-  if (r.terminalNumber) s += Fill(RuleC(lang, "终端号码 %s", "terminal number %s"), std::to_string(*r.terminalNumber));
-  if (r.alias) {
-    if (!s.empty()) s += ", ";
-    s += Fill(RuleC(lang, "别名 \"%s\"", "alias \"%s\""), *r.alias);
-  }
-  return s;
-}
-
 std::string_view UsageHint(std::string_view lang) {
   return RuleC(lang, "用法请见 'relvan-cli --help'。", "Try 'relvan-cli --help'.");
 }

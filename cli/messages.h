@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "cli/args.h"
-#include "model/fleet_plan.h"
 
 namespace relvan::cli {
 
@@ -14,9 +13,5 @@ std::string ArgErrorText(const ArgError& e, std::string_view lang);
 std::string_view UsageHint(std::string_view lang);
 std::string UnknownSectionText(std::string_view name, std::string_view lang);
 std::string UnknownCodePageText(std::string_view name, std::string_view lang);
-// One problem of a fleet plan, with its plan file line when it has one.
-std::string PlanProblemText(const PlanProblem& p, std::string_view lang);
-// "terminal number 1001, alias "Car 01"": what one radio of a fleet write received.
-std::string IdentityText(const RadioIdentity& r, std::string_view lang);
 
 }  // namespace relvan::cli

@@ -7,6 +7,22 @@
 
 namespace relvan {
 
+std::string DeviceVersionText(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+  std::string out;
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += char(c);
+    } else {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 namespace {
 template <size_t N>
 int NextIn(const std::array<int, N>& order, int slot) {

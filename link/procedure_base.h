@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/exchange.h"
@@ -31,6 +32,10 @@ struct DeviceInfo {
   std::string hardware;             // one character
   std::string software;             // 26 characters, as received (may hold zero bytes)
 };
+
+// A version field of the answer as text: the bytes up to the first zero byte, one
+// character per byte (Latin-1), trailing blanks removed; UTF-8.
+std::string DeviceVersionText(std::string_view bytes);
 
 // The slot after `slot` in the read order 0, 2, 4, 6, 7, 9, 11 (-1 after the last).
 int NextReadSlot(int slot);

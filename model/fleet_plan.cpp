@@ -6,6 +6,7 @@
 
 #include "model/csv.h"
 #include "model/identity.h"
+#include "model/lang.h"
 #include "model/text_codec.h"
 
 namespace relvan {
@@ -43,6 +44,14 @@ bool WalkPattern(std::string_view p, Literal literal, Placeholder placeholder) {
     i = j;
   }
   return true;
+}
+
+// The pattern with "%s" replaced by `a`: names from files and users are arguments,
+// never a format.
+std::string Fill(std::string_view pattern, std::string_view a) {
+  std::string out(pattern);
+  if (const size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, a);
+  return out;
 }
 
 std::string Padded(uint64_t v, int width) {
@@ -181,6 +190,50 @@ std::vector<PlanProblem> CheckPlan(const std::vector<RadioIdentity>& radios, con
 void ApplyIdentity(SettingsImage& im, const RadioIdentity& radio) {
   if (radio.terminalNumber) im.setU32(ident::kTerminalNumber, *radio.terminalNumber);
   if (radio.alias) im.setText(ident::kTerminalAlias, ident::kTextWidth, *radio.alias);
+}
+
+std::string PlanProblemText(const PlanProblem& p, std::string_view lang) {
+  using K = PlanProblem::Kind;
+  auto c = [&](std::string_view zh, std::string_view en) { return Fill(RuleC(lang, zh, en), p.subject); };
+  std::string text;
+  switch (p.kind) {
+    case K::BadNumber: text = c("终端号码无效 (最多 8 位数字): %s", "bad terminal number (at most 8 digits): %s"); break;
+    case K::NumberTooLarge:
+      text = c("终端号码超过 8 位: %s", "terminal number beyond 8 digits: %s");
+      break;
+    case K::DuplicateNumber: text = c("终端号码重复: %s", "terminal number used twice: %s"); break;
+    case K::AliasTooLong: text = c("别名超过 32 字节: %s", "alias longer than its 32 bytes: %s"); break;
+    case K::AliasNotEncodable:
+      text = c("别名含有代码页无法表示的字符: %s", "alias has characters the code page cannot hold: %s");
+      break;
+    case K::BadPattern:
+      text = c("别名格式无效 (可用 %n、%i、%%; %n 需要 --terminal-number): %s",
+               "bad alias pattern (use %n, %i, %%; %n needs --terminal-number): %s");
+      break;
+    case K::DuplicatePort: text = c("端口重复或为空: %s", "port empty or given twice: %s"); break;
+    case K::MissingColumn: text = c("计划文件缺少列 %s", "the plan lacks the column %s"); break;
+    case K::BadCsv: text = c("计划文件不是可读的 CSV 文本", "the plan is not readable CSV text"); break;
+    case K::Empty: text = c("计划文件中没有电台", "the plan lists no radio"); break;
+  }
+  if (p.line != 0) text = Fill(RuleC(lang, "第 %s 行: ", "line %s: "), std::to_string(p.line)) + text;
+  return text;
+}
+
+std::string IdentityText(const RadioIdentity& r, std::string_view lang) {
+  std::string s;
+  if (r.terminalNumber) s += Fill(RuleC(lang, "终端号码 %s", "terminal number %s"), std::to_string(*r.terminalNumber));
+  if (r.alias) {
+    if (!s.empty()) s += ", ";
+    s += Fill(RuleC(lang, "别名 \"%s\"", "alias \"%s\""), *r.alias);
+  }
+  return s;
+}
+
+std::string FleetReportCsv(const std::vector<FleetResult>& rows) {
+  std::string out = csv::Line({"port", "terminal_number", "alias", "band", "software_version", "result", "time"});
+  for (const FleetResult& r : rows)
+    out += csv::Line({r.port, std::to_string(r.terminalNumber), r.alias, r.band, r.software, r.result, r.time});
+  return out;
 }
 
 }  // namespace relvan

@@ -63,4 +63,24 @@ std::vector<PlanProblem> CheckPlan(const std::vector<RadioIdentity>& radios, con
 // Writes the radio's number and alias into its copy of the settings.
 void ApplyIdentity(SettingsImage& im, const RadioIdentity& radio);
 
+// One problem of a plan, with its plan file line when it has one (rule C: Chinese for
+// "0", English otherwise).
+std::string PlanProblemText(const PlanProblem& p, std::string_view lang);
+// "terminal number 1001, alias "Car 01"": what one radio of a fleet write received.
+std::string IdentityText(const RadioIdentity& r, std::string_view lang);
+
+// One line of the report of a fleet write: what went where.
+struct FleetResult {
+  std::string port;
+  uint32_t terminalNumber = 0;  // as sent
+  std::string alias;            // as sent, UTF-8
+  std::string band;             // as the radio reported it ("400-470MHz"), empty when unknown
+  std::string software;         // the radio's software version, empty when unknown
+  std::string result;           // "ok" or "failed: MESSAGE"
+  std::string time;             // when the radio's run ended, local ISO time
+};
+// The report as CSV text: a header row "port,terminal_number,alias,band,
+// software_version,result,time", then one row per radio.
+std::string FleetReportCsv(const std::vector<FleetResult>& rows);
+
 }  // namespace relvan

@@ -43,6 +43,7 @@ inline constexpr int kToggleLanguage = 32771;
 inline constexpr int kPort = 32772;
 inline constexpr int kRead = 32773;
 inline constexpr int kWrite = 32774;
+inline constexpr int kFleetWrite = 32800;  // Program > Write to several radios
 inline constexpr int kViewToolbar = 59392;
 inline constexpr int kViewStatusBar = 59393;
 inline constexpr int kAppAbout = 57664;

@@ -11,17 +11,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeWidget>
 
 #include "app/install_paths.h"
 #include "app/messenger.h"
+#include "link/procedure_texts.h"
 #include "model/image_file.h"
 #include "model/scan_lists.h"
 #include "pages/page.h"
 #include "pages/page_table.h"
 #include "view/dlg_com_port.h"
+#include "view/dlg_fleet_write.h"
+#include "view/dlg_password.h"
 #include "view/help_text.h"
 #include "view/ids.h"
 
@@ -467,6 +471,40 @@ void CMainDlg::OnWriteCommand() {
   if (!Msg().AskYesNo(this, QStringLiteral("是否要进行写频"), QString::fromUtf8(kAppTitle), MsgIcon::Question)) return;
   if (shownNodeIndex_ < node::kNone) ShowPage(shownNodeIndex_, nullptr);
   if (transfer_) transfer_->StartWrite();
+}
+
+void CMainDlg::OnFleetWriteCommand() {
+  setFocus(Qt::OtherFocusReason);
+  if (transfer_ && transfer_->Running()) {
+    ShowMessage(this, QString::fromStdString(rwtext::TransferBusy(App().languageCode)));
+    return;
+  }
+  if (shownNodeIndex_ < node::kNone) ShowPage(shownNodeIndex_, nullptr);
+  CDlgFleetWrite::Setup setup;
+  setup.writer.lang = App().languageCode;
+  setup.writer.log = App().diagnosticLogEnabled != 0;
+  setup.writer.askPassword = [this](const QString& port) -> std::optional<QString> {
+    CDlgPassword dialog(this);
+    dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" - ") + port);
+    if (dialog.exec() == QDialog::Accepted) return dialog.password();
+    return std::nullopt;
+  };
+  setup.commitPages = [this] { CommitAllPending(); };
+  setup.counts = [] {
+    ConversionContext c;
+    c.digitalChannelCount = uint32_t(App().digitalChannels.size());
+    c.zoneCount = uint32_t(App().zones.size());
+    c.validScanListCount = App().validScanListCount;
+    return c;
+  };
+  const QFileInfo exe(App().exeFolder);
+  setup.reportFolder = exe.isDir() && exe.isWritable()
+                           ? App().exeFolder
+                           : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QStringList ports = SystemPortNames();
+  if (const QString v = qEnvironmentVariable("RELVAN_VIRTUAL_RADIO").trimmed(); !v.isEmpty()) ports << v;
+  CDlgFleetWrite dialog(std::move(setup), ports, this);
+  dialog.exec();
 }
 
 void CMainDlg::OnPortCommand() {

@@ -84,6 +84,8 @@ class CMainDlg : public QWidget, public PageHost {
   // Commands 32773 and 32774.
   void OnReadCommand();
   void OnWriteCommand();
+  // Program > Write to several radios: the fleet dialog, modal.
+  void OnFleetWriteCommand();
   // Command 32772: the port dialog.
   void OnPortCommand();
 
