@@ -54,7 +54,7 @@ TEST_F(FrameTest, ChineseMenuToolbarTitleAndStatus) {
                          "打印(&P)...\tCtrl+P", "打印预览(&V)", "打印设置(&R)...", "--", "最近文件", "--",
                          "退出(&X)\tCtrl+X", "编辑(&E)", "撤消(&U)\tCtrl+Z", "--", "剪切(&T)\tCtrl+X", "复制(&C)\tCtrl+C",
                          "粘贴(&P)\tCtrl+V", "编程(&P)", "英语(&E)\tCtrl+E", "通信端口(&S)\tCtrl+S", "读频(&R)\tCtrl+R",
-                         "写频(&W)\tCtrl+W", "查看(&V)", "工具栏(&T)\tCtrl+T", "状态栏(&S)\tCtrl+S", "帮助(&H)",
+                         "写频(&W)\tCtrl+W", "写多台对讲机(&M)...", "查看(&V)", "工具栏(&T)\tCtrl+T", "状态栏(&S)\tCtrl+S", "帮助(&H)",
                          "关于 RuzoreRaziduVedid(&A)..."}));
   EXPECT_EQ(ToolbarLabels(frame),
             QStringList({"打开", "|", "保存", "|", "端口", "|", "读频", "|", "写频", "|", "关于"}));
@@ -150,9 +150,9 @@ TEST_F(FrameTest, ToggleSwitchesEverythingAndWritesTheFileEachTime) {
   EXPECT_EQ(App().languageCode, "1");
   EXPECT_EQ(LanguageInFile(), "1");
   EXPECT_EQ(frame.menuBar()->objectName(), "316");
-  EXPECT_EQ(MenuTexts(frame).mid(19, 5),
+  EXPECT_EQ(MenuTexts(frame).mid(19, 6),
             QStringList({"&Program", "Chinese(&E)\tCtrl+E", "Communication Port(&S)\tCtrl+S",
-                         "&Read From Radio\tCtrl+R", "&Write To Radio\tCtrl+W"}));
+                         "&Read From Radio\tCtrl+R", "&Write To Radio\tCtrl+W", "Write To Several Radios(&M)..."}));
   EXPECT_EQ(MenuTexts(frame).last(), "&About RuzoreRaziduVedid...\tCtrl+A");
   EXPECT_EQ(ToolbarLabels(frame),
             QStringList({"Open", "|", "Save", "|", "Port", "|", "Read", "|", "Write", "|", "About"}));
