@@ -19,11 +19,39 @@ bool CodePageKnown(const std::string& name) {
   return true;
 }
 
+// Opening a converter costs far more than converting one short field, and a page load
+// converts thousands: the converters stay open, one per direction and code page.
+class Converters {
+ public:
+  ~Converters() {
+    for (const Entry& e : open_) iconv_close(e.cd);
+  }
+  // A converter in its initial state, or (iconv_t)-1.
+  iconv_t Get(const char* to, const char* from) {
+    for (const Entry& e : open_)
+      if (e.to == to && e.from == from) {
+        iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+        return e.cd;
+      }
+    iconv_t cd = iconv_open(to, from);
+    if (cd != (iconv_t)-1) open_.push_back({to, from, cd});
+    return cd;
+  }
+
+ private:
+  struct Entry {
+    std::string to, from;
+    iconv_t cd;
+  };
+  std::vector<Entry> open_;
+};
+
 // Converts with iconv; on an invalid sequence skips one input byte, on an
 // incomplete sequence at the end stops.
 std::string Convert(const char* to, const char* from, std::string_view in, bool* ok) {
+  static thread_local Converters converters;
   std::string out;
-  iconv_t cd = iconv_open(to, from);
+  iconv_t cd = converters.Get(to, from);
   if (cd == (iconv_t)-1) {
     if (ok) *ok = false;
     return out;
@@ -51,7 +79,6 @@ std::string Convert(const char* to, const char* from, std::string_view in, bool*
     left -= skip;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  iconv_close(cd);
   return out;
 }
 
