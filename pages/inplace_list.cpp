@@ -61,6 +61,7 @@ InPlaceRules StatusMessageRules() {
 InPlaceRules QuickTextRules() {
   return {.opens = [](const InPlaceList& l, int row, int column) { return column == 2 && RowPresent(l, row, 1); },
           .maxLength = 30,
+          .checks = {},
           .after = AfterEdit::SelectRow};
 }
 
