@@ -158,7 +158,9 @@ TEST(ContactAdd, FirstContactsAreNamedAndNumberedByLanguage) {
     EXPECT_EQ(Name(*im, c.table, c.row), c.name);
     EXPECT_EQ(Number(*im, c.table, c.row), c.number);
     EXPECT_EQ(StoredCount(*im, c.table), c.row + 1);
-    if (c.table == Table::Group) EXPECT_EQ(TypeText(*im, 1), std::string(c.lang) == "0" ? "组呼" : "Group Call");
+    if (c.table == Table::Group) {
+      EXPECT_EQ(TypeText(*im, 1), std::string(c.lang) == "0" ? "组呼" : "Group Call");
+    }
   }
 }
 
