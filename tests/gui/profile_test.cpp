@@ -101,7 +101,9 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverWrittenAndReportedOnce) {
     EXPECT_FALSE(WriteProfileText("ProductInfo", "LanguageType", "1"));
 
     EXPECT_EQ(std::filesystem::symlink_status(path).type(), status.type());
-    if (std::filesystem::is_regular_file(status)) EXPECT_EQ(std::filesystem::file_size(path), size);
+    if (std::filesystem::is_regular_file(status)) {
+      EXPECT_EQ(std::filesystem::file_size(path), size);
+    }
     const QString problem = TakeProfileProblem();
     EXPECT_TRUE(problem.contains(App().iniPath)) << problem.toStdString();
     EXPECT_TRUE(TakeProfileProblem().isEmpty());
