@@ -496,8 +496,11 @@ TEST(PageTable, StepsFollowTheRanks) {
                                                 P::Screen07, P::Screen08, P::Screen09, P::Screen12, P::Screen13}));
   EXPECT_EQ(ReloadOrder(true), (std::vector<P>{P::Screen02}));
   EXPECT_EQ(PagesPreparingForReload(), (std::vector<P>{P::Screen04, P::Screen05}));
-  for (const PageRow& row : PageTable())
-    if (row.node >= 0) EXPECT_EQ(PageForNode(row.node), row.id);
+  for (const PageRow& row : PageTable()) {
+    if (row.node >= 0) {
+      EXPECT_EQ(PageForNode(row.node), row.id);
+    }
+  }
   EXPECT_EQ(PageForNode(node::kRoot), std::nullopt);
 }
 

@@ -43,7 +43,9 @@ TEST(IdentityNumber, TypedValuesOutsideTheirRangeAreRefused) {
   for (const Case& c : cases) {
     uint32_t v = 0;
     EXPECT_EQ(CheckIdentityNumber(c.field, c.text, &v), c.expected) << c.field.name << " '" << c.text << "'";
-    if (c.expected == NumberCheck::Ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.expected == NumberCheck::Ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
 }
 
