@@ -129,7 +129,9 @@ TEST(FleetPlan, ApplyTouchesOnlyNumberAndAlias) {
   for (uint32_t off = 0; off < kImageSize; ++off) {
     const bool inFields = (off >= ident::kTerminalAlias && off < ident::kTerminalAlias + ident::kTextWidth) ||
                           (off >= ident::kTerminalNumber && off < ident::kTerminalNumber + 4);
-    if (!inFields) ASSERT_EQ(im->u8(off), before->u8(off)) << std::hex << off;
+    if (!inFields) {
+      ASSERT_EQ(im->u8(off), before->u8(off)) << std::hex << off;
+    }
   }
 }
 
