@@ -145,6 +145,14 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(view_);
   view_->SetStatusSink([this](const QString& text) { ShowStatusText(text); });
   view_->SetLanguageToggle([this] { ToggleLanguage(); });
+  view_->SetTransferRunningSink([this](bool running) {
+    if (!running) {
+      UpdateCommandStates();
+      return;
+    }
+    SetCommandEnabled(id::kRead, false);
+    SetCommandEnabled(id::kWrite, false);
+  });
 
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double s = screen ? screen->logicalDotsPerInchX() / 96.0 : 1.0;

@@ -121,21 +121,20 @@ void MemberPicker::AppendMember(const PickerRow& r) {
   members_->item(row, 0)->setData(kCodeRole, r.code);
 }
 
-PickerRow MemberPicker::TakeAvailable(int row) {
+namespace {
+// Removes a row and returns it; `first` is the first shown column (the members' 0 is
+// their number).
+PickerRow TakeRow(QTableWidget* list, int row, int first) {
   PickerRow r;
-  for (int c = 0; c < available_->columnCount(); ++c) r.cells << CellText(available_, row, c);
-  r.code = available_->item(row, 0) ? available_->item(row, 0)->data(kCodeRole).toUInt() : 0;
-  available_->removeRow(row);
+  for (int c = first; c < list->columnCount(); ++c) r.cells << CellText(list, row, c);
+  r.code = list->item(row, 0) ? list->item(row, 0)->data(kCodeRole).toUInt() : 0;
+  list->removeRow(row);
   return r;
 }
+}  // namespace
 
-PickerRow MemberPicker::TakeMember(int row) {
-  PickerRow r;
-  for (int c = 1; c < members_->columnCount(); ++c) r.cells << CellText(members_, row, c);
-  r.code = members_->item(row, 0) ? members_->item(row, 0)->data(kCodeRole).toUInt() : 0;
-  members_->removeRow(row);
-  return r;
-}
+PickerRow MemberPicker::TakeAvailable(int row) { return TakeRow(available_, row, 0); }
+PickerRow MemberPicker::TakeMember(int row) { return TakeRow(members_, row, 1); }
 
 void MemberPicker::Renumber() {
   for (int r = 0; r < members_->rowCount(); ++r) {

@@ -103,6 +103,12 @@ class CMainDlg : public QWidget, public PageHost {
   // Wiring from the frame.
   void SetStatusSink(std::function<void(const QString&)> sink) { statusSink_ = std::move(sink); }
   void SetLanguageToggle(std::function<void()> toggle) { languageToggle_ = std::move(toggle); }
+  // The frame grays its read and write commands while a transfer holds the port
+  // (true) and sets them by its own rule again when it ends (false).
+  void SetTransferRunningSink(std::function<void(bool)> sink) { transferRunning_ = std::move(sink); }
+  void TransferRunning(bool running) {
+    if (transferRunning_) transferRunning_(running);
+  }
   // Enables 1412 exactly when the code is not "0" and 1413 exactly when it is.
   void EnableLanguageButtons();
   void SetTransferProcedures(std::unique_ptr<TransferProcedures> t) { transfer_ = std::move(t); }
@@ -145,6 +151,7 @@ class CMainDlg : public QWidget, public PageHost {
   std::unique_ptr<TransferProcedures> transfer_;
   std::function<void(const QString&)> statusSink_;
   std::function<void()> languageToggle_;
+  std::function<void(bool)> transferRunning_;
 };
 
 // Names of the tree image files under pic/Tree, in image-list order.

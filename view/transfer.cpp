@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include "app/app_state.h"
-#include "app/main_frame.h"
 #include "app/messenger.h"
 #include "io/link_driver.h"
 #include "io/link_paths.h"
@@ -157,16 +156,7 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
     EnableCommands(true);
   }
 
-  void EnableCommands(bool enable) {
-    auto* frame = qobject_cast<CMainFrame*>(view_.window());
-    if (!frame) return;
-    if (enable) {
-      frame->UpdateCommandStates();
-    } else {
-      frame->SetCommandEnabled(id::kRead, false);
-      frame->SetCommandEnabled(id::kWrite, false);
-    }
-  }
+  void EnableCommands(bool enable) { view_.TransferRunning(!enable); }
 
   CMainDlg& view_;
   TransferSetup setup_;
