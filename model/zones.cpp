@@ -206,18 +206,5 @@ std::vector<Member> AvailableChannels(const SettingsImage& image, std::span<cons
   return out;
 }
 
-// ---- message texts ---------------------------------------------------------------------------
-
-std::string FillIn(std::string_view pattern, std::string_view arg) {
-  for (size_t i = 0; i + 1 < pattern.size(); ++i) {
-    if (pattern[i] == '%' && (pattern[i + 1] == 's' || pattern[i + 1] == 'd')) {
-      std::string out(pattern.substr(0, i));
-      out += arg;
-      out += pattern.substr(i + 2);
-      return out;
-    }
-  }
-  return std::string(pattern);
-}
-
 }  // namespace relvan::zones
+

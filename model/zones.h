@@ -130,10 +130,5 @@ std::string MemberName(const SettingsImage& image, Member m, ChannelBounds bound
 std::vector<Member> AvailableChannels(const SettingsImage& image, std::span<const Member> members,
                                       ChannelBounds bounds);
 
-// ---- message texts ---------------------------------------------------------------------------
-
-// `pattern` with its first "%s" or "%d" replaced by `arg`. The argument is taken as it
-// is: a name from a file that holds "%s" or "%n" stays text.
-std::string FillIn(std::string_view pattern, std::string_view arg);
-
 }  // namespace relvan::zones
+

@@ -10,6 +10,8 @@
 #include "pages/machine_info_page.h"
 #include "pages/scan_list_page.h"
 #include "pages/receive_groups_page.h"
+#include "pages/zone_channel_page.h"
+#include "pages/zone_page.h"
 
 namespace relvan {
 
@@ -34,11 +36,11 @@ constexpr PageRow kPages[] = {
     {PageId::Screen08, nullptr, kNoNode, 7, false, 0, false},
     {PageId::Screen09, &Make<CDlgScreen09>, kNoNode, 8, false, 5, false},
     {PageId::Screen10, &Make<CDlgScreen10>, node::kMachineInfo, 0, false, 0, false},
-    {PageId::Screen12, nullptr, node::kZones, 9, false, 6, false},
+    {PageId::Screen12, &Make<CDlgScreen12>, node::kZones, 9, false, 6, false},
     {PageId::Screen13, &Make<CDlgScreen13>, kNoNode, 10, false, 7, false},
     {PageId::AnalogueChannel, nullptr, node::kAnalogEntry, 0, false, 0, false},
     {PageId::DigitalChannel, &Make<CDigitalChannel>, node::kDigitalEntry, 0, false, 0, false},
-    {PageId::Region, nullptr, node::kZoneEntry, 0, false, 0, false},
+    {PageId::Region, &Make<CRegion>, node::kZoneEntry, 0, false, 0, false},
 };
 
 constexpr bool RowsInIdOrder() {

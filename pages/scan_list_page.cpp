@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "model/scan_lists.h"
+#include "model/zones.h"
+#include "pages/channel_picker.h"
 #include "pages/layout_binding.h"
 #include "pages/list_columns.h"
 #include "pages/page_scroll.h"
@@ -275,8 +277,11 @@ void CDlgScreen09::OnConfigure(int k) {
     configure_[size_t(k - 2)]->setFocus(Qt::OtherFocusReason);
     return;
   }
+  // The channel picker in scan list mode, unless a test put its own in.
   const Picker& picker = PickerSlot();
-  if (!picker || !picker(k - 1, this)) return;
+  const bool ok = picker ? picker(k - 1, this)
+                         : CDlgSetZoneCh::Run(zones::MemberTarget::ScanList(k - 1), this) == QDialog::Accepted;
+  if (!ok) return;
   CommitPending();
   for (int b = 0; b < k; ++b) configured_[size_t(b)] = true;
   LoadFromImage();

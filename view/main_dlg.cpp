@@ -453,8 +453,10 @@ void CMainDlg::OnTreeCommand(int command) {
       ShowPage(shownNodeIndex_, nullptr);
     else if (shownNodeIndex_ == node::kAnalogEntry || shownNodeIndex_ == node::kDigitalEntry)
       ShowPage(node::kDigital, nullptr);
-    else if (shownNodeIndex_ == node::kZoneEntry)
+    else if (shownNodeIndex_ == node::kZoneEntry && shownNodeItem_)
       ShowPage(node::kZoneEntry, shownNodeItem_);
+    else if (shownNodeIndex_ == node::kZoneEntry)  // the zone on display was deleted
+      ShowPage(node::kZones, nullptr);
   }
 }
 
@@ -544,6 +546,8 @@ void CMainDlg::ReloadAllPages() {
     if (shownNodeItem_) ShowPage(node::kDigitalEntry, shownNodeItem_);
     else ShowPage(node::kDigital, nullptr);
   }
+  // The zone editor shows the zone page again, as after a language change.
+  if (shownNodeIndex_ == node::kZoneEntry) ShowPage(node::kZones, nullptr);
 }
 
 namespace {

@@ -264,14 +264,6 @@ TEST(ZoneNames, ANameIsStoredWhole) {
   EXPECT_EQ(FitName("  padded  "), "padded");
 }
 
-TEST(ZoneNames, FileNamesGoIntoMessagesAsText) {
-  EXPECT_EQ(FillIn("%s未配置信道，无法继续增加", "%s%n%d"), "%s%n%d未配置信道，无法继续增加");
-  EXPECT_EQ(FillIn("The channel in %s is not configured", "100%"), "The channel in 100% is not configured");
-  EXPECT_EQ(FillIn("区域%d名称不能为空！", "1"), "区域1名称不能为空！");
-  EXPECT_EQ(FillIn("no placeholder", "x"), "no placeholder");
-  EXPECT_EQ(FillIn("ends in %", "x"), "ends in %");
-}
-
 // ---- add and delete ------------------------------------------------------------------------------
 
 TEST(ZoneTable, OneZoneCanBeAddedAndNoSecond) {
@@ -397,3 +389,4 @@ TEST(ZonesAndDigitalChannels, ClearKeepsAnalogMembersAndOneDigital) {
   EXPECT_EQ(ReadMembers(*im, MemberTarget::Zone(1)), (std::vector<Member>{{D, 0}}));
   EXPECT_EQ(MemberName(*im, {D, 0}, {0, 1}), "D1");
 }
+
