@@ -21,6 +21,7 @@ enum Opt : unsigned {
   kBand = 128,
   kShowKeys = 256,
   kFleet = 512,  // --terminal-number, --alias, --plan, --report
+  kNoBackup = 1024,
 };
 
 struct CommandSpec {
@@ -32,8 +33,8 @@ struct CommandSpec {
 };
 
 constexpr std::array<CommandSpec, 8> kCommands{{
-    {"read", Command::Read, 0, {}, kPort | kOutput},
-    {"write", Command::Write, 0, {}, kPort | kInput | kNoWait | kFleet},
+    {"read", Command::Read, 0, {}, kPort | kOutput | kNoBackup},
+    {"write", Command::Write, 0, {}, kPort | kInput | kNoWait | kFleet | kNoBackup},
     {"info", Command::Info, 0, {}, kPort},
     {"dump", Command::Dump, 1, {"FILE.bin"}, kJson | kAll | kSection | kShowKeys},
     {"diff", Command::Diff, 2, {"A.bin", "B.bin"}, kJson | kShowKeys},
@@ -49,7 +50,7 @@ struct OptionSpec {
   unsigned bit;  // 0: common to every command
 };
 
-constexpr std::array<OptionSpec, 21> kOptions{{
+constexpr std::array<OptionSpec, 22> kOptions{{
     {"--port", "", true, kPort},
     {"--output", "-o", true, kOutput},
     {"--input", "-i", true, kInput},
@@ -57,6 +58,7 @@ constexpr std::array<OptionSpec, 21> kOptions{{
     {"--all", "", false, kAll},
     {"--section", "", true, kSection},
     {"--no-wait", "", false, kNoWait},
+    {"--no-backup", "", false, kNoBackup},
     {"--band", "", true, kBand},
     {"--show-keys", "", false, kShowKeys},
     {"--terminal-number", "", true, kFleet},
@@ -155,6 +157,8 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       o.showKeys = true;
     } else if (n == "--no-wait") {
       o.noWait = true;
+    } else if (n == "--no-backup") {
+      o.noBackup = true;
     } else if (n == "--log") {
       o.log = true;
     } else if (n == "--help") {

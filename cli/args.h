@@ -22,6 +22,7 @@ struct Options {
   bool all = false;
   bool showKeys = false;              // dump, diff: encryption key values as they are
   bool noWait = false;
+  bool noBackup = false;             // read, write: no automatic backup
   bool log = false;
   bool help = false;
   bool version = false;

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "cli/messages.h"
+#include "cli/profile.h"
 #include "cli/progress.h"
 #include "io/link_driver.h"
 #include "io/link_paths.h"
 #include "link/procedure_texts.h"
 #include "link/read_procedure.h"
 #include "link/write_procedure.h"
+#include "model/backup.h"
 #include "model/fleet_plan.h"
 #include "model/identity.h"
 #include "model/lang.h"
@@ -147,6 +149,27 @@ class PortJob : public LinkUi {
 
 using Jobs = std::vector<std::unique_ptr<PortJob>>;
 
+// The folder of the automatic backups; empty when they are off (--no-backup, or
+// "AutoBackup" = 0 in DeviroZered.ini). Backups past their age go on the way.
+std::string BackupFolder(const DeviceRun& run) {
+  if (run.opt.noBackup) return {};
+  const std::string ini = run.opt.ini ? *run.opt.ini : DefaultIniPath(run.ctx.exeFolder);
+  if (!BackupEnabledByProfile(ReadProfileText(ini, "ProductInfo", "AutoBackup"))) return {};
+  const std::string folder = S(DefaultBackupFolder());
+  PruneBackups(folder, LocalStamp(std::chrono::system_clock::now()));
+  return folder;
+}
+
+// Keeps a backup of `image`; a failure is only reported, never the end of the run.
+// Returns the message to report, empty when the backup was kept.
+std::string KeepBackup(const std::string& folder, const std::string& lang, const std::string& port, BackupKind kind,
+                       const SettingsImage& image, const std::optional<DeviceInfo>& info) {
+  const BackupResult r = SaveBackup(
+      folder, NewBackupInfo(port, kind, image.bandCode(), info ? info->software : "", std::chrono::system_clock::now()),
+      image);
+  return r.ok ? std::string() : BackupFailedText(lang, r.error);
+}
+
 Jobs MakeJobs(const DeviceRun& run, Progress& progress) {
   // The log makes its day folders one level at a time below its root, so the root
   // itself must exist (in a fresh home it does not).
@@ -181,6 +204,7 @@ int ReadCommand(const DeviceRun& run) {
                 << "\n";
     return kExitFailure;
   }
+  const std::string backups = BackupFolder(run);
   Progress progress(run.ctx.err, run.ctx.errIsTerminal, run.opt.ports);
   Jobs jobs = MakeJobs(run, progress);
   RunAll(jobs, [](PortJob& j) {
@@ -189,6 +213,11 @@ int ReadCommand(const DeviceRun& run) {
   progress.Finish();
   PortJob& job = *jobs.front();
   if (!job.succeeded()) return kExitFailure;
+  if (!backups.empty()) {
+    const std::string failed =
+        KeepBackup(backups, run.lang, job.port(), BackupKind::Read, job.image, job.procedure().deviceInfo());
+    if (!failed.empty()) run.ctx.err << "relvan-cli: " << failed << "\n";
+  }
   // Only a complete read reaches the file, and it replaces the old one at once.
   if (const FileError e = WriteImageFile(run.opt.output, job.image); e != FileError::None) {
     run.ctx.err << "relvan-cli: " << run.opt.output << ": " << FileErrorMessage(e, run.lang).text << "\n";
@@ -269,6 +298,8 @@ int WriteCommand(const DeviceRun& run) {
   Progress progress(run.ctx.err, run.ctx.errIsTerminal, ports);
   Jobs jobs = MakeJobs(portRun, progress);
   size_t next = 0;
+  const std::string backups = BackupFolder(run);
+  bool backupFailureReported = false;
   RunAll(jobs, [&](PortJob& j) {
     j.image = *file;  // each port converts its own copy (a write changes one byte of it)
     ApplyIdentity(j.image, (*radios)[next++]);
@@ -279,6 +310,15 @@ int WriteCommand(const DeviceRun& run) {
       c.validScanListCount = counts.validScanListCount;
     };
     options.runOut = !run.opt.noWait;
+    if (!backups.empty()) {
+      const size_t index = next - 1;  // this job's place in `ports` (a plan names its own ports)
+      options.beforeSend = [&, index, port = j.port()](const SettingsImage& sent, const DeviceInfo& info) {
+        const std::string failed = KeepBackup(backups, run.lang, port, BackupKind::Write, sent, info);
+        if (failed.empty() || backupFailureReported) return;
+        backupFailureReported = true;  // once, not once per port
+        progress.Message(index, failed);
+      };
+    }
     return std::make_unique<WriteProcedure>(j.image, j.modules, j.context, j.files(), std::move(options));
   });
   progress.Finish();

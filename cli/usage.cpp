@@ -8,10 +8,10 @@ constexpr std::string_view kHead = R"USAGE(NAME
     relvan-cli - read, write and inspect the settings of Relvan radios
 
 SYNOPSIS
-    relvan-cli read    --port PORT -o FILE.bin [COMMON]
-    relvan-cli write   --port PORT [--port PORT2 ...] -i FILE.bin [--no-wait]
+    relvan-cli read    --port PORT -o FILE.bin [--no-backup] [COMMON]
+    relvan-cli write   --port PORT [--port PORT2 ...] -i FILE.bin [--no-wait] [--no-backup]
                        [--terminal-number FIRST] [--alias PATTERN] [--report R.csv] [COMMON]
-    relvan-cli write   --plan PLAN.csv -i FILE.bin [--no-wait] [--report R.csv] [COMMON]
+    relvan-cli write   --plan PLAN.csv -i FILE.bin [--no-wait] [--no-backup] [--report R.csv] [COMMON]
     relvan-cli info    --port PORT [COMMON]
     relvan-cli dump    FILE.bin [--json] [--all] [--section NAME ...] [--show-keys] [COMMON]
     relvan-cli diff    A.bin B.bin [--json] [--show-keys] [COMMON]
@@ -118,6 +118,7 @@ OPTIONS
     --alias PATTERN    write: each radio's terminal alias (%n number, %i position).
     --plan PLAN.csv    write: ports, terminal numbers and aliases from a CSV file.
     --report R.csv     write: where the report of a fleet write goes.
+    --no-backup        read, write: keep no automatic backup (see BACKUPS).
     --json             dump, diff: JSON on standard output (see JSON below).
     --all              dump: every record and reserved bytes too.
     --section NAME     dump: only this section; may be repeated.
@@ -149,8 +150,22 @@ EXIT STATUS
     temporary folder of their own, removed at the end; --log writes the diagnostic
     log to its usual folder.
 
+BACKUPS
+    Every configuration read completely from a radio, and every one about to be
+    written to a radio (once the radio's band has matched, before any module is
+    sent), is kept as a settings file in the per-user backup folder
+    "<data>/Relvan/backups" (on Linux ~/.local/share/Relvan/backups, or below
+    $XDG_DATA_HOME), named by local date and time, port, direction, band and the
+    radio's software version:
+        2026-12-12_143005_ttyUSB0_read_400-470_V2.03.bin
+    A backup that cannot be written is reported once on standard error and never
+    stops the read or the write. At the start of a read or write, backups older
+    than 365 days are removed, but never the 20 newest. --no-backup, or
+    "AutoBackup=0" in DeviroZered.ini, switches the backups off.
+
 FILES
-    DeviroZered.ini    section "ProductInfo", key "LanguageType" (0, 1, 2); looked
+    DeviroZered.ini    section "ProductInfo", keys "LanguageType" (0, 1, 2) and
+                       "AutoBackup" (0 off; missing or other numbers on); looked
                        for next to the executable, then in the per-user configuration
                        folder. relvan-cli only reads it.
 

@@ -25,4 +25,6 @@ QString TransferFolder(const QString& exeFolder) {
 
 QString DefaultLogRoot() { return UserDataFolder() + QStringLiteral("RereRir"); }
 
+QString DefaultBackupFolder() { return UserDataFolder() + QStringLiteral("backups"); }
+
 }  // namespace relvan

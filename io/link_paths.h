@@ -11,5 +11,7 @@ QString ExecutableFolder();
 QString TransferFolder(const QString& exeFolder);
 // The default root of the diagnostic log: "<data>/Relvan/RereRir". Nothing is created.
 QString DefaultLogRoot();
+// The folder of the automatic backups: "<data>/Relvan/backups". Nothing is created.
+QString DefaultBackupFolder();
 
 }  // namespace relvan

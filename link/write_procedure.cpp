@@ -159,6 +159,7 @@ void WriteProcedure::CpsInitReply(Exchange& ex, ByteView frame) {
     ex.SendText(kAt1, [&ex] { ex.Show(Box(rwtext::BandMismatch(ex.lang()))); });
     return;
   }
+  if (options_.beforeSend) options_.beforeSend(image_, *info);
   SendWritePacket(ex, kPktCpsMode);
 }
 

@@ -28,6 +28,10 @@ struct WriteOptions {
   // false: no run-out; the success message follows the end command at once (for the
   // command line's --no-wait and the benchmark).
   bool runOut = true;
+  // Once per write, when the device's band has matched and before its first module is
+  // sent: the image as it goes to the device (already converted) and what the device
+  // reported about itself. The automatic backup of what is written hangs here.
+  std::function<void(const SettingsImage&, const DeviceInfo&)> beforeSend;
 };
 
 class WriteProcedure : public DeviceProcedure {

@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "link/link_texts.h"
 #include "link/procedure_texts.h"
+#include "model/backup.h"
 #include "model/bytes.h"
 #include "model/defaults.h"
 #include "model/encryption_keys.h"
@@ -47,10 +49,26 @@ class CliE2e : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    // The automatic backups go below the test's folder, never into the user's own.
+    ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
   }
   void TearDown() override {
+    ::unsetenv("XDG_DATA_HOME");
     radios_.clear();
     fs::remove_all(dir_);
+  }
+
+  std::string BackupFolder() const { return Path("data/Relvan/backups"); }
+  // The backups, oldest first.
+  std::vector<BackupEntry> Backups() const {
+    std::vector<BackupEntry> list = ListBackups(BackupFolder());
+    std::reverse(list.begin(), list.end());
+    return list;
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
   }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -512,6 +530,128 @@ TEST_F(CliE2e, SilentRadioEndsWithTheTimeout) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find(port + ": 通信端口读写超时!\n"), std::string::npos) << r.err;
+}
+
+TEST_F(CliE2e, ReadKeepsOneBackupOfWhatWasRead) {
+  sim::SimOptions o;
+  o.imagePath = WriteImage("radio.bin", *Sample());
+  o.software = "V2.03";
+  const std::string port = Radio(o);
+  const BackupStamp before = LocalStamp(std::chrono::system_clock::now());
+  const Result r = Cli({"read", "--port", port, "-o", Path("read.bin")});
+  const BackupStamp after = LocalStamp(std::chrono::system_clock::now());
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const std::vector<BackupEntry> backups = Backups();
+  ASSERT_EQ(backups.size(), 1u);
+  const std::string name = fs::path(backups[0].path).filename().string();
+  EXPECT_TRUE(std::regex_match(
+      name, std::regex(R"(\d{4}-\d\d-\d\d_\d{6}_)" + BackupPortLabel(port) + R"(_read_400-470_V2\.03\.bin)")))
+      << name;
+  EXPECT_GE(backups[0].info.time, before);
+  EXPECT_LE(backups[0].info.time, after);
+  const std::string kept = Slurp(backups[0].path);
+  EXPECT_EQ(kept.size(), kImageSize);
+  EXPECT_TRUE(kept == Slurp(Path("read.bin"))) << "the backup holds the image read";
+
+  // A failed read keeps nothing.
+  sim::SimOptions error;
+  error.error = *sim::RequestSet::Parse("9");
+  EXPECT_EQ(Cli({"read", "--port", Radio(error), "-o", Path("x.bin")}).status, 1);
+  EXPECT_EQ(Backups().size(), 1u);
+}
+
+TEST_F(CliE2e, WriteKeepsABackupOfWhatEachRadioIsSent) {
+  auto image = Sample();
+  image->setU8(0x0007, 1);
+  const std::string file = WriteImage("fleet.bin", *image);
+  sim::SimOptions a, b, wrongBand;
+  a.software = "SW-A 1.0";
+  b.software = "SW-B 2.0";
+  wrongBand.band = 2;
+  const std::string pa = Radio(a), pb = Radio(b), pw = Radio(wrongBand);
+  const Result r = Cli({"write", "--port", pa, "--port", pb, "--port", pw, "-i", file, "--no-wait"});
+  EXPECT_EQ(r.status, 1) << "the radio of the other band fails";
+
+  // One backup per radio that was sent the image; none for the one of another band.
+  std::vector<BackupEntry> backups = Backups();
+  ASSERT_EQ(backups.size(), 2u) << r.err;
+  std::sort(backups.begin(), backups.end(),
+            [](const BackupEntry& x, const BackupEntry& y) { return x.info.version < y.info.version; });
+  EXPECT_EQ(backups[0].info.port, BackupPortLabel(pa));
+  EXPECT_EQ(backups[0].info.version, "SW-A-1.0");
+  EXPECT_EQ(backups[1].info.port, BackupPortLabel(pb));
+  EXPECT_EQ(backups[1].info.version, "SW-B-2.0");
+  // What was sent: the file as converted for the radio (the write clears byte 7).
+  image->setU8(0x0007, 0);
+  const std::string sent(reinterpret_cast<const char*>(image->data()), kImageSize);
+  for (const BackupEntry& e : backups) {
+    EXPECT_EQ(e.info.kind, BackupKind::Write);
+    EXPECT_EQ(e.info.band, "400-470");
+    EXPECT_TRUE(Slurp(e.path) == sent) << e.path;
+  }
+}
+
+TEST_F(CliE2e, AFailingBackupIsReportedOnceAndStopsNothing) {
+  // A file stands where the data folder should be: no backup folder can be made.
+  std::ofstream(Path("data")) << "not a folder";
+  const std::string failed = "relvan-cli: Automatic backup failed: ";
+
+  const Result read = Cli({"read", "--port", Radio({}), "-o", Path("read.bin")});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(fs::file_size(Path("read.bin")), kImageSize);
+  EXPECT_EQ(Count(read.err, failed), 1u) << read.err;
+
+  const std::string file = WriteImage("fleet.bin", *Sample());
+  const std::string pa = Radio({}), pb = Radio({});
+  const Result write = Cli({"write", "--port", pa, "--port", pb, "-i", file, "--no-wait"});
+  EXPECT_EQ(write.status, 0) << write.err;
+  EXPECT_EQ(write.out, pa + ": ok\n" + pb + ": ok\n");
+  EXPECT_EQ(Count(write.err, "Automatic backup failed: "), 1u) << "once, not once per radio\n" << write.err;
+}
+
+TEST_F(CliE2e, BackupsCanBeSwitchedOffAndOldOnesArePruned) {
+  const std::string ini = Path("DeviroZered.ini");
+  struct Case {
+    const char* what;
+    std::vector<std::string> extra;
+    std::string iniText;
+    size_t backups;
+  } cases[] = {
+      {"--no-backup", {"--no-backup"}, "", 0},
+      {"AutoBackup=0", {"--ini", ini}, "[ProductInfo]\nLanguageType=1\nAutoBackup=0\n", 0},
+      {"AutoBackup=1", {"--ini", ini}, "[ProductInfo]\nAutoBackup=1\n", 1},
+      {"no key", {"--ini", ini}, "[ProductInfo]\nLanguageType=1\n", 1},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(BackupFolder());
+    std::ofstream(ini) << c.iniText;
+    std::vector<std::string> args{"read", "--port", Radio({}), "-o", Path("r.bin")};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Result r = Cli(args);
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+    EXPECT_EQ(Backups().size(), c.backups) << c.what;
+  }
+
+  // 25 backups of two years ago: a read removes all but the 20 newest, then adds its own.
+  fs::remove_all(BackupFolder());
+  fs::create_directories(BackupFolder());
+  const BackupStamp now = LocalStamp(std::chrono::system_clock::now());
+  for (int i = 0; i < 25; ++i) {
+    BackupInfo old;
+    old.time = {now.year - 2, 3, 1 + i, 10, 0, 0};
+    old.port = "ttyUSB0";
+    old.band = "400-470";
+    old.version = "V1";
+    std::ofstream(BackupFolder() + "/" + BackupFileName(old)) << "old";
+  }
+  std::ofstream(BackupFolder() + "/mine.bin") << "not a backup";
+  ASSERT_EQ(Cli({"read", "--port", Radio({}), "-o", Path("r.bin")}).status, 0);
+  const std::vector<BackupEntry> left = Backups();
+  ASSERT_EQ(left.size(), 21u);
+  EXPECT_EQ(left.front().info.time.day, 6) << "the five oldest went";
+  EXPECT_EQ(left.back().info.kind, BackupKind::Read);
+  EXPECT_TRUE(fs::exists(BackupFolder() + "/mine.bin"));
 }
 
 }  // namespace

@@ -316,5 +316,51 @@ TEST(WriteProcedure, CommitsPagesAndTakesTheListCountsBeforeConverting) {
   EXPECT_TRUE(w.rig.radio().modules() == Converted(fewer));
 }
 
+TEST(WriteProcedure, BeforeSendRunsOnceBeforeTheFirstModuleWithTheImageSent) {
+  struct Case {
+    const char* what;
+    bool password;
+    uint8_t deviceBand;
+    int calls;
+  } cases[] = {
+      {"plain write", false, 4, 1},
+      {"after the password restart", true, 4, 1},
+      {"band mismatch: nothing is sent", false, 2, 0},
+  };
+  for (const Case& c : cases) {
+    sim::SimOptions o;
+    o.password = c.password;
+    o.band = c.deviceBand;
+    o.software = "SW 7.1";
+    WriteRun w(o);
+    w.options.runOut = false;
+    w.rig.password = "9";
+    int calls = 0;
+    size_t requestsAtCall = 0;
+    std::unique_ptr<SettingsImage> seen;
+    std::string software;
+    w.options.beforeSend = [&](const SettingsImage& im, const DeviceInfo& info) {
+      ++calls;
+      requestsAtCall = w.rig.requests.size();
+      seen = std::make_unique<SettingsImage>(im);
+      software = info.software;
+    };
+    w.Run();
+    if (w.write->restartPending()) {
+      w.rig.Restart(*w.write);
+      w.rig.Run();
+    }
+    EXPECT_EQ(calls, c.calls) << c.what;
+    if (c.calls == 0) continue;
+    EXPECT_EQ(w.rig.outcome(), Outcome::Succeeded) << c.what;
+    // Called on the answer to "cpsinit": no module data had gone out yet.
+    for (size_t i = 0; i < requestsAtCall; ++i) EXPECT_NE(Rig::Name(w.rig.requests[i]).substr(0, 2), "DW") << c.what;
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(*seen == w.image) << c.what << ": the image handed over is the one converted and sent";
+    EXPECT_TRUE(w.rig.radio().modules() == Converted(*seen)) << c.what;
+    EXPECT_EQ(software.substr(0, 6), "SW 7.1") << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace relvan
