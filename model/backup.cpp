@@ -163,10 +163,12 @@ std::vector<BackupEntry> ListBackups(const std::string& folder) {
   for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     if (auto info = ParseBackupFileName(it->path().filename().string()))
-      list.push_back({it->path().string(), std::move(*info)});
+      list.push_back({it->path().string(), std::move(*info), it->last_write_time(ec)});
   }
+  // A read and the write that follows within the same second: the write is newer.
   std::sort(list.begin(), list.end(), [](const BackupEntry& a, const BackupEntry& b) {
     if (a.info.time != b.info.time) return a.info.time > b.info.time;
+    if (a.modified != b.modified) return a.modified > b.modified;
     if (a.info.sequence != b.info.sequence) return a.info.sequence > b.info.sequence;
     return a.path < b.path;
   });

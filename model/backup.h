@@ -11,6 +11,7 @@
 // folder may hold anything else.
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,8 +66,10 @@ int64_t SecondsBetween(const BackupStamp& from, const BackupStamp& to);
 struct BackupEntry {
   std::string path;
   BackupInfo info;
+  std::filesystem::file_time_type modified;
 };
-// The backups in `folder`, newest first (equal times: the higher sequence first).
+// The backups in `folder`, newest first (equal names' times: the file written last,
+// then the higher sequence first).
 // A missing folder has none.
 std::vector<BackupEntry> ListBackups(const std::string& folder);
 

@@ -325,7 +325,9 @@ TEST_F(CliE2e, IdentityFieldsReachModuleZeroWhereTheRadioKeepsThem) {
   EXPECT_EQ(GetU32(reinterpret_cast<const uint8_t*>(m4.data()) + 0x48), 2u);
 
   std::string log;
-  for (const auto& e : fs::recursive_directory_iterator(Path("data")))
+  // The log's folder only: the automatic backup of the write holds the keys, as the
+  // settings file does.
+  for (const auto& e : fs::recursive_directory_iterator(Path("data/Relvan/RereRir")))
     if (e.is_regular_file()) log += Slurp(e.path().string());
   EXPECT_NE(log.find("cpsinit"), std::string::npos);  // the log was written
   EXPECT_EQ(log.find("5A5A0F0F3C3C9696C3C3"), std::string::npos);

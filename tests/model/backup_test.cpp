@@ -187,6 +187,21 @@ TEST(BackupFiles, ListIsNewestFirstAndIgnoresOtherFiles) {
   EXPECT_EQ(list[2].info.kind, BackupKind::Write);
   EXPECT_EQ(list[3].info.time.year, 2025);
   EXPECT_TRUE(ListBackups(d / "missing").empty());
+
+  // A read and a write of the same second: the file written last comes first, whatever
+  // the names' order.
+  TempDir same;
+  const std::string read = same / BackupFileName(Info(t, "ttyUSB0", BackupKind::Read));
+  const std::string write = same / BackupFileName(Info(t, "ttyUSB0", BackupKind::Write));
+  Touch(read);
+  Touch(write);
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(write, now - std::chrono::seconds(1));
+  fs::last_write_time(read, now);
+  ASSERT_EQ(ListBackups(same.path()).size(), 2u);
+  EXPECT_EQ(ListBackups(same.path())[0].path, read);
+  fs::last_write_time(write, now + std::chrono::seconds(1));
+  EXPECT_EQ(ListBackups(same.path())[0].path, write);
 }
 
 TEST(BackupFiles, PruneRemovesOnlyOldOnesBeyondTheNewestTwenty) {
