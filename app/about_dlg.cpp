@@ -1,10 +1,13 @@
 #include "app/about_dlg.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "app/app_state.h"
 
 namespace relvan {
 
@@ -43,8 +46,17 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   row->addWidget(picture);
   row->addWidget(line, 1);
   row->addWidget(ok);
+  // Where the automatic backups are kept (File > Restore from backup… lists them).
+  auto* backups = new QLabel(this);
+  backups->setObjectName(QStringLiteral("backupFolder"));
+  backups->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  QString where = RuleCText("自动备份文件夹: ", "Automatic backup folder: ") +
+                  QDir::toNativeSeparators(App().backupFolder);
+  if (!App().autoBackup) where += RuleCText(" (已关闭)", " (switched off)");
+  backups->setText(where);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row);
+  layout->addWidget(backups);
 }
 
 }  // namespace relvan

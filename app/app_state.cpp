@@ -45,6 +45,9 @@ void ResetAppState() {
   s.diagnosticLogEnabled = 0;
   s.selectedPort.clear();
   s.iniPath.clear();
+  s.programSettingsFile.clear();
+  s.autoBackup = true;
+  s.backupFolder.clear();
   s.profileProblem.clear();
   s.profileProblemReported = false;
   s.image = SettingsImage();

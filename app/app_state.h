@@ -62,6 +62,13 @@ struct AppState {
   QString exeFolder;
   // The path of DeviroZered.ini in use (next to the executable, or the per-user fallback).
   QString iniPath;
+  // The program's own settings (recent files, the file dialogs' memory) go to this
+  // INI file when it is set, else to the application's QSettings.
+  QString programSettingsFile;
+  // Automatic backups of what is read from and written to a radio: on unless
+  // "AutoBackup" of DeviroZered.ini says 0; kept in this folder (empty: none kept).
+  bool autoBackup = true;
+  QString backupFolder;
   // A refused write of DeviroZered.ini waiting to be shown in the status bar, and
   // whether one was reported in this run already.
   QString profileProblem;

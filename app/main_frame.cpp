@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QMoveEvent>
 #include <QShowEvent>
+#include <QCloseEvent>
+#include <QDir>
 #include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
@@ -21,6 +23,7 @@
 
 #include "app/about_dlg.h"
 #include "app/app_state.h"
+#include "app/file_memory.h"
 #include "app/profile.h"
 #include "view/ids.h"
 #include "view/main_dlg.h"
@@ -46,6 +49,7 @@ const std::vector<Popup>& Menus() {
       {"文件(&F)", "&File",
        {{id::kFileNew, "新建(&N)\tCtrl+N", "&New\tCtrl+N"},
         {id::kFileOpen, "打开(&O)...\tCtrl+O", "&Open...\tCtrl+O"},
+        {id::kFileRestoreBackup, "从备份恢复(&B)...", "Restore from &Backup..."},
         {id::kFileSave, "保存(&S)\tCtrl+S", "&Save\tCtrl+S"},
         {id::kFileSaveAs, "另存为(&A)...", "Save &As...", true},
         {id::kFilePrint, "打印(&P)...\tCtrl+P", "&Print...\tCtrl+P"},
@@ -122,6 +126,7 @@ constexpr const char* kToolbarEn[15] = {"Open", "", "Save", "", "Port", "", "Rea
 bool HasHandler(int command) {
   switch (command) {
     case id::kFileNew: case id::kFileOpen: case id::kFileSave: case id::kFileSaveAs: case id::kAppExit:
+    case id::kFileRestoreBackup:
     case id::kToggleLanguage: case id::kPort: case id::kRead: case id::kWrite: case id::kFleetWrite:
     case id::kViewToolbar:
     case id::kViewStatusBar: case id::kAppAbout:
@@ -175,6 +180,16 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   SetFrameTitle();
   UpdateCommandStates();
   connect(AppEvents::instance(), &AppEvents::portChanged, this, &CMainFrame::UpdateCommandStates);
+  connect(view_, &CMainDlg::documentChanged, this, [this] {
+    UpdateDocumentPane();
+    UpdateRecentFiles();
+  });
+  // Edits reach the image from many places; the pane compares with the copy now and then.
+  auto* poll = new QTimer(this);
+  connect(poll, &QTimer::timeout, this, &CMainFrame::UpdateDocumentPane);
+  poll->start(500);
+  UpdateRecentFiles();
+  UpdateDocumentPane();
 }
 
 QAction* CMainFrame::NewAction(int command, QObject* parent) {
@@ -205,6 +220,22 @@ void CMainFrame::CreateMenus() {
       }
       menu->addAction(a);
       menuActions_.push_back(a);
+      if (item.command == id::kFileRecent) {
+        // The recent files take the place of the disabled entry once there are any.
+        for (int i = 0; i < kRecentFileCount; ++i) {
+          auto* r = new QAction(menu);
+          r->setObjectName(QStringLiteral("recent%1").arg(i + 1));
+          r->setVisible(false);
+          connect(r, &QAction::triggered, this, [this, r] {
+            const QString path = r->data().toString();
+            if (!QFileInfo::exists(path)) ForgetRecentSettingsFile(path);
+            view_->OpenFileCommand(path);
+            UpdateRecentFiles();
+          });
+          menu->addAction(r);
+          recentActions_.push_back(r);
+        }
+      }
       if (item.separatorAfter) menu->addSeparator();
     }
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
@@ -257,6 +288,9 @@ void CMainFrame::CreateStatusBar() {
   messagePane_ = new QLabel(QStringLiteral("就绪"), bar);
   messagePane_->setObjectName(QStringLiteral("57345"));
   bar->addWidget(messagePane_, 1);
+  documentPane_ = new QLabel(bar);
+  documentPane_->setObjectName(QStringLiteral("document"));
+  bar->addPermanentWidget(documentPane_);
   // Caps Lock, Num Lock and Scroll Lock indicators: Qt cannot read the lock keys'
   // state, so the panes stay blank as they do when the keys are off.
   for (const char* name : {"CAP", "NUM", "SCRL"}) {
@@ -274,6 +308,39 @@ void CMainFrame::ShowStatusText(const QString& text) {
 }
 
 QString CMainFrame::StatusText() const { return messagePane_->text(); }
+
+QString CMainFrame::DocumentText() const { return documentPane_->text(); }
+
+void CMainFrame::UpdateDocumentPane() {
+  const QString name = view_->DocumentName();
+  const QString text = name.isEmpty() ? QString() : name + (view_->ImageModified() ? QStringLiteral(" *") : QString());
+  if (documentPane_->text() != text) documentPane_->setText(text);
+  documentPane_->setToolTip(QDir::toNativeSeparators(view_->DocumentPath()));
+}
+
+void CMainFrame::UpdateRecentFiles() {
+  const QStringList recent = RecentSettingsFiles();
+  for (size_t i = 0; i < recentActions_.size(); ++i) {
+    QAction* a = recentActions_[i];
+    const bool used = int(i) < recent.size();
+    a->setVisible(used);
+    if (!used) continue;
+    const QString path = recent[int(i)];
+    QString shown = QDir::toNativeSeparators(path);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+    a->setData(path);
+  }
+  for (QAction* a : Actions(id::kFileRecent)) a->setVisible(recent.isEmpty());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e) {
+  if (!view_->MaySaveChanges()) {
+    e->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(e);
+}
 
 const std::vector<QAction*>& CMainFrame::Actions(int command) const {
   static const std::vector<QAction*> none;
@@ -401,6 +468,7 @@ void CMainFrame::Dispatch(int command) {
   switch (command) {
     case id::kFileNew: view_->InitialUpdate(); break;
     case id::kFileOpen: view_->OpenSettingsFile(); break;
+    case id::kFileRestoreBackup: view_->RestoreFromBackup(); break;
     case id::kFileSave:
     case id::kFileSaveAs: view_->SaveSettingsFile(); break;
     case id::kAppExit: close(); break;

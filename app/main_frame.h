@@ -57,6 +57,17 @@ class CMainFrame : public QMainWindow {
 
   // Raises the window for a second start: restored when minimised, then brought forward.
   void BringForward();
+  // The status-bar pane of the document: its name and, when the image differs from
+  // what was last opened, saved, read or written, the mark " *".
+  QString DocumentText() const;
+  // The File menu's recent files (hidden when unused), newest first.
+  const std::vector<QAction*>& RecentActions() const { return recentActions_; }
+  void UpdateRecentFiles();
+  void UpdateDocumentPane();
+
+ protected:
+  // Unsaved changes are asked about; Cancel keeps the program running.
+  void closeEvent(QCloseEvent* e) override;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -75,6 +86,8 @@ class CMainFrame : public QMainWindow {
   CMainDlg* view_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QLabel* messagePane_ = nullptr;
+  QLabel* documentPane_ = nullptr;
+  std::vector<QAction*> recentActions_;
   std::map<int, std::vector<QAction*>> actions_;
   std::vector<QAction*> menuActions_;  // in menu order, for relabelling
   std::vector<QMenu*> popups_;

@@ -53,6 +53,17 @@ bool QtMessenger::AskYesNo(QWidget* owner, const QString& text, const QString& c
   return box.exec() == QMessageBox::Yes;
 }
 
+MsgAnswer QtMessenger::AskYesNoCancel(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) {
+  QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    default: return MsgAnswer::Cancel;
+  }
+}
+
 QString QtMessenger::ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) {
   QFileDialog dlg(owner, QString(), StartPath(req), FilterString(req.filters));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -88,6 +99,15 @@ bool RecordingMessenger::AskYesNo(QWidget* owner, const QString& text, const QSt
   return a;
 }
 
+MsgAnswer RecordingMessenger::AskYesNoCancel(QWidget* owner, const QString& text, const QString& caption,
+                                            MsgIcon icon) {
+  boxes.push_back({Box::Question3, text, caption, icon, owner, {}});
+  if (choices.empty()) return MsgAnswer::No;
+  const MsgAnswer a = choices.front();
+  choices.pop_front();
+  return a;
+}
+
 QString RecordingMessenger::Dialog(Box::Kind kind, QWidget* owner, const FileDialogRequest& req) {
   boxes.push_back({kind, {}, {}, MsgIcon::None, owner, req});
   if (paths.empty()) return {};
@@ -107,7 +127,7 @@ QString RecordingMessenger::ChooseOpenFile(QWidget* owner, const FileDialogReque
 QStringList RecordingMessenger::texts() const {
   QStringList out;
   for (const Box& b : boxes)
-    if (b.kind == Box::Message || b.kind == Box::Question) out << b.text;
+    if (b.kind == Box::Message || b.kind == Box::Question || b.kind == Box::Question3) out << b.text;
   return out;
 }
 

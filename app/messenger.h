@@ -12,6 +12,7 @@ class QWidget;
 namespace relvan {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgAnswer { Yes, No, Cancel };
 
 // The application title, the caption of most message boxes.
 inline const char* const kAppTitle = "Relvan";
@@ -30,6 +31,8 @@ class Messenger {
   virtual void Message(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) = 0;
   // A question with Yes and No buttons; true on Yes.
   virtual bool AskYesNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) = 0;
+  // A question with Yes, No and Cancel buttons; closing the box is Cancel.
+  virtual MsgAnswer AskYesNoCancel(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) = 0;
   // File dialogs; an empty result means Cancel. The save dialog asks before
   // overwriting an existing file.
   virtual QString ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) = 0;
@@ -48,16 +51,18 @@ class QtMessenger : public Messenger {
  public:
   void Message(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
   bool AskYesNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
+  MsgAnswer AskYesNoCancel(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
   QString ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) override;
   QString ChooseOpenFile(QWidget* owner, const FileDialogRequest& req) override;
 };
 
 // Records every box and dialog; answers questions and file dialogs from queues
 // (a question with nothing queued answers No, a dialog answers Cancel).
+// Yes / No / Cancel questions take their answers from `choices` (nothing queued: No).
 class RecordingMessenger : public Messenger {
  public:
   struct Box {
-    enum Kind { Message, Question, SaveDialog, OpenDialog } kind;
+    enum Kind { Message, Question, SaveDialog, OpenDialog, Question3 } kind;
     QString text;
     QString caption;
     MsgIcon icon = MsgIcon::None;
@@ -71,11 +76,13 @@ class RecordingMessenger : public Messenger {
 
   void Message(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
   bool AskYesNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
+  MsgAnswer AskYesNoCancel(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
   QString ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) override;
   QString ChooseOpenFile(QWidget* owner, const FileDialogRequest& req) override;
 
   std::vector<Box> boxes;
   std::deque<bool> answers;     // for AskYesNo
+  std::deque<MsgAnswer> choices;  // for AskYesNoCancel
   std::deque<QString> paths;    // for the file dialogs
 
   // Texts of the message boxes and questions, in order.

@@ -12,6 +12,7 @@ struct StartOptions {
   QString exeFolder;        // empty: the folder of the executable
   QString instanceFolder;   // where the single-instance lock lives; empty: the runtime folder
   bool restoreLayout = true;
+  QString openFile;         // a settings file to open after the default template
 };
 
 class CRelvanApp {

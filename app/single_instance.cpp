@@ -14,7 +14,7 @@ SingleInstance::SingleInstance(const QString& folder) : folder_(folder) {
 
 SingleInstance::~SingleInstance() { server_.close(); }
 
-bool SingleInstance::Acquire() {
+bool SingleInstance::Acquire(const QString& openFile) {
   const QString base = QDir(folder_).filePath(QLatin1String(kInstanceName));
   lock_ = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
   // A lock left by a process that no longer runs is taken over (QLockFile checks the pid).
@@ -24,6 +24,7 @@ bool SingleInstance::Acquire() {
     socket.connectToServer(base);
     if (socket.waitForConnected(1000)) {
       socket.write("raise\n");
+      if (!openFile.isEmpty()) socket.write("open " + openFile.toUtf8().toBase64() + "\n");
       socket.waitForBytesWritten(1000);
       socket.disconnectFromServer();
     }
@@ -34,8 +35,14 @@ bool SingleInstance::Acquire() {
   server_.listen(base);
   connect(&server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* s = server_.nextPendingConnection()) {
+      // One request per line: "raise", or "open " and the file's path (UTF-8, Base64).
       connect(s, &QLocalSocket::readyRead, this, [this, s] {
-        if (s->readAll().contains("raise")) emit raiseRequested();
+        while (s->canReadLine()) {
+          const QByteArray line = s->readLine().trimmed();
+          if (line == "raise") emit raiseRequested();
+          else if (line.startsWith("open "))
+            emit openRequested(QString::fromUtf8(QByteArray::fromBase64(line.mid(5))));
+        }
       });
       connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
     }

@@ -32,6 +32,7 @@ inline constexpr int kFilePrint = 57607;
 inline constexpr int kFilePrintPreview = 57609;
 inline constexpr int kFilePrintSetup = 57606;
 inline constexpr int kFileRecent = 57616;
+inline constexpr int kFileRestoreBackup = 32800;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kEditUndo = 57643;
 inline constexpr int kEditCut = 57635;

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "app/install_paths.h"
+#include "app/file_memory.h"
 #include "app/messenger.h"
 #include "link/procedure_texts.h"
 #include "model/image_file.h"
@@ -26,6 +27,7 @@
 #include "view/dlg_com_port.h"
 #include "view/dlg_fleet_write.h"
 #include "view/dlg_password.h"
+#include "view/dlg_restore.h"
 #include "view/help_text.h"
 #include "view/ids.h"
 
@@ -63,8 +65,11 @@ CMainDlg::CMainDlg(QWidget* parent, const PageFactory& factory) : QWidget(parent
   CreateControls();
   CreatePages(factory ? factory : PageFactory(&CreatePage));
   transfer_ = MakeTransferProcedures(*this);
+  chooseBackup_ = &ChooseBackup;
   SwallowEnterEscapeTab(this);
   InitialUpdate();
+  // Until a file is opened: the image as the pages made it.
+  cleanImage_ = std::make_unique<SettingsImage>(App().image);
 }
 
 CMainDlg::~CMainDlg() {
@@ -464,6 +469,8 @@ void CMainDlg::OnReadCommand() {
   // A field being edited loses the focus and stores its value.
   setFocus(Qt::OtherFocusReason);
   if (!Msg().AskYesNo(this, QStringLiteral("是否要进行读频"), QString::fromUtf8(kAppTitle), MsgIcon::Question)) return;
+  // A read replaces the image.
+  if (!MaySaveChanges()) return;
   if (shownNodeIndex_ < node::kNone) ShowPage(shownNodeIndex_, nullptr);
   if (transfer_) transfer_->StartRead();
 }
@@ -552,13 +559,27 @@ void CMainDlg::ReloadAllPages() {
 
 namespace {
 
-FileDialogRequest SettingsFileDialog(const QString& fileName) {
+// Both dialogs propose the folder and name of the file opened or saved last; before
+// any, "ADData.bin" in the program's folder (or the documents folder).
+FileDialogRequest SettingsFileDialog() {
   FileDialogRequest req;
   req.filters = {RuleCText("bin文件(*.bin)", "bin file(*.bin)"), RuleCText("所有文件(*.*)", "all file(*.*)")};
-  req.folder = App().exeFolder;
-  req.fileName = fileName;
+  const QString last = LastSettingsFile();
+  if (last.isEmpty()) {
+    req.folder = FirstDialogFolder(App().exeFolder);
+    req.fileName = QStringLiteral("ADData.bin");
+  } else {
+    const QFileInfo info(last);
+    req.folder = info.absolutePath() + '/';
+    req.fileName = info.fileName();
+  }
   req.defaultSuffix = QStringLiteral("bin");
   return req;
+}
+
+QString SaveChangesText() {
+  return RuleAText("配置已被修改。是否保存更改?", "The configuration has been changed. Save the changes?",
+                   "Yapılandırma değiştirildi. Değişiklikler kaydedilsin mi?");
 }
 
 void ShowFileError(QWidget* owner, FileError e) {
@@ -571,22 +592,73 @@ void ShowFileError(QWidget* owner, FileError e) {
 
 }  // namespace
 
-void CMainDlg::SaveSettingsFile() {
+void CMainDlg::SaveSettingsFile() { SaveWithDialog(); }
+
+bool CMainDlg::SaveWithDialog() {
   if (shownNodeIndex_ < node::kNone) ShowPage(shownNodeIndex_, shownNodeItem_);
-  const QString path = Msg().ChooseSaveFile(this, SettingsFileDialog(QStringLiteral("ADData.bin"))).trimmed();
-  if (!path.isEmpty()) WriteSettingsFile(path);
+  const QString path = Msg().ChooseSaveFile(this, SettingsFileDialog()).trimmed();
+  if (path.isEmpty() || !WriteSettingsFile(path)) return false;
+  Remember(path);
+  return true;
 }
 
 void CMainDlg::OpenSettingsFile() {
-  const QString path = Msg().ChooseOpenFile(this, SettingsFileDialog(QStringLiteral("*.bin"))).trimmed();
-  if (!path.isEmpty()) ReadSettingsFile(path);
+  if (!MaySaveChanges()) return;
+  const QString path = Msg().ChooseOpenFile(this, SettingsFileDialog()).trimmed();
+  if (!path.isEmpty() && ReadSettingsFile(path)) Remember(path);
+}
+
+bool CMainDlg::OpenFileCommand(const QString& path, bool remember) {
+  if (!MaySaveChanges()) return false;
+  if (!ReadSettingsFile(path)) return false;
+  if (remember) Remember(path);
+  return true;
+}
+
+void CMainDlg::Remember(const QString& path) {
+  RememberSettingsFile(path);
+  emit documentChanged();
+}
+
+void CMainDlg::RestoreFromBackup() {
+  const QString path = chooseBackup_ ? chooseBackup_(this, App().backupFolder) : QString();
+  // The backup folder is not where the user keeps files: the dialogs keep their folder.
+  if (!path.isEmpty()) OpenFileCommand(path, false);
 }
 
 bool CMainDlg::WriteSettingsFile(const QString& path) {
   CommitAllPending();
   const FileError e = WriteImageFile(QFile::encodeName(path).toStdString(), App().image);
   if (e != FileError::None) ShowFileError(this, e);
+  else MarkClean(QFileInfo(path).fileName(), path);
   return e == FileError::None;
+}
+
+void CMainDlg::MarkClean(const QString& name, const QString& path) { MarkClean(App().image, name, path); }
+
+void CMainDlg::MarkClean(const SettingsImage& held, const QString& name, const QString& path) {
+  *cleanImage_ = held;
+  if (!name.isEmpty()) {
+    documentName_ = name;
+    documentPath_ = path;
+  }
+  emit documentChanged();
+}
+
+bool CMainDlg::ImageModified() const { return !(App().image == *cleanImage_); }
+
+bool CMainDlg::MaySaveChanges() {
+  // The field being edited loses the focus and stores its value; the list pages store
+  // their rows.
+  setFocus(Qt::OtherFocusReason);
+  CommitAllPending();
+  if (!ImageModified()) return true;
+  switch (Msg().AskYesNoCancel(this, SaveChangesText(), QString::fromUtf8(kAppTitle), MsgIcon::Question)) {
+    case MsgAnswer::Yes: return SaveWithDialog();
+    case MsgAnswer::No: return true;
+    case MsgAnswer::Cancel: break;
+  }
+  return false;
 }
 
 bool CMainDlg::ReadSettingsFile(const QString& path) {
@@ -599,6 +671,7 @@ bool CMainDlg::ReadSettingsFile(const QString& path) {
   // members are written to the radio (as relvan-cli does with the same file).
   App().validScanListCount = int(scan::LastListWithMembers(App().image));
   ReloadAllPages();
+  MarkClean(QFileInfo(path).fileName(), path);
   return true;
 }
 

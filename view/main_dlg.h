@@ -100,6 +100,41 @@ class CMainDlg : public QWidget, public PageHost {
   // Read and reload; a failure shows its message and changes nothing.
   bool ReadSettingsFile(const QString& path);
 
+  // ---- unsaved changes
+  // The image now is what a file or the radio holds: "modified" compares with a copy
+  // of it. `name` is what the status bar shows for it, `path` its file (may be empty).
+  void MarkClean(const QString& name, const QString& path);
+  // The same for an image that is not (or no longer) the one in App().image, such as
+  // the image a write sent.
+  void MarkClean(const SettingsImage& held, const QString& name, const QString& path);
+  // The image differs from the copy (nothing is committed first).
+  bool ImageModified() const;
+  // Before the image is replaced or the program ends: the field being edited and the
+  // list pages store what they hold; when the image then differs from the copy the
+  // user is asked whether to save it (Yes / No / Cancel). False: stop (Cancel, or a
+  // save that was cancelled or failed).
+  bool MaySaveChanges();
+  const QString& DocumentName() const { return documentName_; }
+  const QString& DocumentPath() const { return documentPath_; }
+  // Save with the file dialog; true when the file was written.
+  bool SaveWithDialog();
+  // Opens a file as File > Open does once its dialog is confirmed: asks about unsaved
+  // changes first, then reads the file; the file is remembered (recent files, the
+  // dialogs' folder) when `remember`. False when nothing was opened.
+  bool OpenFileCommand(const QString& path, bool remember = true);
+  // File > Restore from backup…
+  void RestoreFromBackup();
+  // The backup dialog (ChooseBackup unless replaced, for tests).
+  void SetBackupChooser(std::function<QString(QWidget*, const QString&)> chooser) {
+    chooseBackup_ = std::move(chooser);
+  }
+
+ signals:
+  // The document's name, path or clean copy changed (the status bar follows).
+  void documentChanged();
+
+ public:
+
   // Wiring from the frame.
   void SetStatusSink(std::function<void(const QString&)> sink) { statusSink_ = std::move(sink); }
   void SetLanguageToggle(std::function<void()> toggle) { languageToggle_ = std::move(toggle); }
@@ -122,6 +157,8 @@ class CMainDlg : public QWidget, public PageHost {
   void LoadTreeImages();
   QTreeWidgetItem* NewChild(QTreeWidgetItem* parent, const QString& text, int image);
   static TreeList& ListOf(Branch branch);
+  // The file becomes the last and the first recent one.
+  void Remember(const QString& path);
   // After the tree is rebuilt the shown entry item is the new item of the same name.
   void RemapShownItem(int shownIndex, const QString& shownName);
   void RedisplayAfterAdd();
@@ -149,6 +186,11 @@ class CMainDlg : public QWidget, public PageHost {
   QPoint contextPoint_;
 
   std::unique_ptr<TransferProcedures> transfer_;
+  // What the image was when it was last opened, saved, read or written.
+  std::unique_ptr<SettingsImage> cleanImage_;
+  QString documentName_;
+  QString documentPath_;
+  std::function<QString(QWidget*, const QString&)> chooseBackup_;
   std::function<void(const QString&)> statusSink_;
   std::function<void()> languageToggle_;
   std::function<void(bool)> transferRunning_;

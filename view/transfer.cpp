@@ -1,9 +1,12 @@
 #include "view/transfer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
+#include <chrono>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/messenger.h"
@@ -12,6 +15,7 @@
 #include "link/procedure_texts.h"
 #include "link/read_procedure.h"
 #include "link/write_procedure.h"
+#include "model/backup.h"
 #include "pages/machine_info_page.h"
 #include "view/dlg_password.h"
 #include "view/ids.h"
@@ -50,12 +54,18 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
 
   void StartRead() override {
     if (Refused()) return;
+    Begin(false);
     Run(std::make_unique<ReadProcedure>(App().image, modules_, context_, Files()));
   }
 
   void StartWrite() override {
     if (Refused()) return;
+    Begin(true);
     WriteOptions options;
+    options.beforeSend = [this](const SettingsImage& sent, const DeviceInfo& info) {
+      sent_ = std::make_unique<SettingsImage>(sent);
+      KeepBackup(BackupKind::Write, sent, info.software);
+    };
     options.commitPages = [this] { view_.CommitAllPending(); };
     options.listCounts = [](ConversionContext& ctx) {
       ctx.digitalChannelCount = uint32_t(App().digitalChannels.size());
@@ -112,10 +122,37 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
     } else if (std::holds_alternative<act::ImageChanged>(action)) {
       App().validScanListCount = context_.validScanListCount;
       view_.ReloadAllPages();
+      const std::optional<DeviceInfo>& info = procedure_->deviceInfo();
+      const QString kept = KeepBackup(BackupKind::Read, App().image, info ? info->software : std::string());
+      // The image is what the radio holds (and, when kept, what the backup holds).
+      if (!kept.isEmpty())
+        view_.MarkClean(QFileInfo(kept).fileName(), kept);
+      else
+        view_.MarkClean(RuleCText("对讲机 (%1)", "Radio (%1)").arg(App().selectedPort), QString());
     }
   }
 
  private:
+  void Begin(bool writing) {
+    writing_ = writing;
+    sent_.reset();
+    backupFailure_.clear();
+  }
+
+  // Keeps the automatic backup of `image`; the path of the file kept, or empty (off,
+  // or failed: the failure is reported once when the run has ended).
+  QString KeepBackup(BackupKind kind, const SettingsImage& image, const std::string& software) {
+    if (!App().autoBackup || App().backupFolder.isEmpty()) return {};
+    const BackupResult r = SaveBackup(
+        QFile::encodeName(App().backupFolder).toStdString(),
+        NewBackupInfo(QFile::encodeName(App().selectedPort).toStdString(), kind, image.bandCode(), software,
+                      std::chrono::system_clock::now()),
+        image);
+    if (r.ok) return QFile::decodeName(QByteArray::fromStdString(r.path));
+    if (backupFailure_.isEmpty()) backupFailure_ = FromUtf8(BackupFailedText(App().languageCode, r.error));
+    return {};
+  }
+
   bool Refused() {
     if (!Running()) return false;
     Msg().Message(&view_, FromUtf8(rwtext::TransferBusy(App().languageCode)), QString::fromUtf8(kAppTitle),
@@ -150,10 +187,14 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
   }
 
   void End() {
+    // A write that went through: the radio holds what was sent.
+    if (writing_ && sent_ && procedure_ && procedure_->succeeded()) view_.MarkClean(*sent_, {}, {});
     procedure_.reset();
     // A transfer that did not finish leaves no half-full bar behind.
     if (failed_) view_.ProgressBar()->setValue(view_.ProgressBar()->minimum());
+    sent_.reset();
     EnableCommands(true);
+    if (!backupFailure_.isEmpty()) view_.ShowStatusText(std::exchange(backupFailure_, QString()));
   }
 
   void EnableCommands(bool enable) { view_.TransferRunning(!enable); }
@@ -166,6 +207,9 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
   ConversionContext context_;
   std::unique_ptr<DeviceProcedure> procedure_;
   bool failed_ = false;
+  bool writing_ = false;
+  std::unique_ptr<SettingsImage> sent_;  // the image the write sent
+  QString backupFailure_;                // reported once at the end of the run
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include "app/main_frame.h"
 #include "app/messenger.h"
 #include "link/clock.h"
+#include "model/backup.h"
 #include "model/identity.h"
 #include "model/image_file.h"
 #include "pages/machine_info_page.h"
@@ -300,6 +302,7 @@ TEST_F(E2E, ReadRidesOutLineTrouble) {
     StartSim(args);
     msg_->boxes.clear();
     App().image = SettingsImage();
+    view_->MarkClean({}, {});  // a blank start: nothing to save before the read
     Read();
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("读取中转台写码数据读取成功!")});
     EXPECT_TRUE(App().image == expected);
@@ -438,6 +441,91 @@ TEST_F(E2E, ASecondRunIsRefusedAndTheCommandsFollowThePort) {
   EXPECT_EQ(msg_->texts().count(busy), 2);
   EXPECT_EQ(msg_->texts().last(), QStringLiteral("读取中转台写码数据读取成功!"));
   EXPECT_TRUE(CommandsEnabled());
+}
+
+// ---- automatic backups
+
+class BackupE2E : public E2E {
+ protected:
+  void SetUp() override {
+    E2E::SetUp();
+    App().backupFolder = dir_.filePath("backups");
+  }
+  std::vector<BackupEntry> Backups() const {
+    return ListBackups(QFile::encodeName(App().backupFolder).toStdString());
+  }
+  static QByteArray Bytes(const SettingsImage& im) {
+    return QByteArray(reinterpret_cast<const char*>(im.data()), qsizetype(kImageSize));
+  }
+  static QByteArray Slurp(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+TEST_F(BackupE2E, AReadLeavesOneBackupOfTheImageRead) {
+  const std::string file = SampleFile(RichImage(2));
+  StartSim({"--image", file, "--software", "V2.03"});
+  Read();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("读取中转台写码数据读取成功!")});
+  const std::vector<BackupEntry> backups = Backups();
+  ASSERT_EQ(backups.size(), 1u);
+  const BackupInfo& b = backups[0].info;
+  EXPECT_EQ(b.kind, BackupKind::Read);
+  EXPECT_EQ(b.port, BackupPortLabel(App().selectedPort.toStdString()));
+  EXPECT_EQ(b.band, "350-400");
+  EXPECT_EQ(b.version, "V2.03");
+  EXPECT_EQ(Slurp(backups[0].path), Bytes(App().image)) << "the backup holds the image read";
+  EXPECT_TRUE(App().image == ReadResult(file));
+  // The image is what the radio (and the backup) holds: nothing to save.
+  EXPECT_FALSE(view_->ImageModified());
+  EXPECT_EQ(frame_->DocumentText(), QFileInfo(QString::fromStdString(backups[0].path)).fileName());
+}
+
+TEST_F(BackupE2E, AWriteLeavesOneBackupOfWhatWasSent) {
+  StartSim({"--band", "4", "--software", "SW 9"});
+  App().image = RichImage(4);
+  App().image.setU8(0x0007, 1);
+  view_->ReloadAllPages();
+  Write();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("中转台Relvan数据写频成功!")});
+  const std::vector<BackupEntry> backups = Backups();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].info.kind, BackupKind::Write);
+  EXPECT_EQ(backups[0].info.version, "SW-9");
+  // What was sent: the image as converted (the write clears byte 7).
+  EXPECT_EQ(Slurp(backups[0].path), Bytes(App().image));
+  EXPECT_EQ(App().image.u8(0x0007), 0);
+  EXPECT_FALSE(view_->ImageModified()) << "the radio holds what was written";
+
+  // A write that stops at the band check sends nothing and keeps nothing.
+  sim_->Stop();
+  StartSim({"--band", "2"});
+  Write();
+  EXPECT_EQ(Backups().size(), 1u);
+}
+
+TEST_F(BackupE2E, ABackupThatCannotBeWrittenStopsNothingAndIsReportedOnce) {
+  // A file stands where the backup folder should be.
+  {
+    QFile blocker(App().backupFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  const std::string file = SampleFile(RichImage(4));
+  StartSim({"--image", file});
+  Read();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("读取中转台写码数据读取成功!")}) << "no box about the backup";
+  EXPECT_TRUE(App().image == ReadResult(file));
+  EXPECT_TRUE(frame_->StatusText().startsWith(QStringLiteral("自动备份失败: "))) << frame_->StatusText().toStdString();
+  EXPECT_TRUE(frame_->StatusText().contains(App().backupFolder));
+
+  // Switched off: nothing is tried, nothing reported.
+  QFile::remove(App().backupFolder);
+  App().autoBackup = false;
+  frame_->ShowStatusText({});
+  Read();
+  EXPECT_TRUE(Backups().empty());
+  EXPECT_FALSE(frame_->StatusText().startsWith(QStringLiteral("自动备份失败")));
 }
 
 }  // namespace

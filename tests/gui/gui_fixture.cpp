@@ -15,6 +15,8 @@ void GuiTest::SetUp() {
   ResetAppState();
   App().exeFolder = dir_.path() + '/';
   App().iniPath = dir_.filePath(QStringLiteral("DeviroZered.ini"));
+  // Recent files and the file dialogs' memory stay inside the test's folder.
+  App().programSettingsFile = dir_.filePath(QStringLiteral("program.ini"));
   msg_ = std::make_unique<RecordingMessenger>();
 }
 

@@ -28,6 +28,23 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndFails) {
   EXPECT_EQ(raised.count(), 1);
 }
 
+TEST(SingleInstance, ASecondStartWithAFileHandsItToTheFirst) {
+  QTemporaryDir dir;
+  SingleInstance first(dir.path());
+  ASSERT_TRUE(first.Acquire());
+  QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+  QSignalSpy open(&first, &SingleInstance::openRequested);
+  const QString path = QStringLiteral("/tmp/无线 电台/radio 1.bin");
+  {
+    SingleInstance second(dir.path());
+    EXPECT_FALSE(second.Acquire(path));
+  }
+  EXPECT_TRUE(open.wait(5000));
+  ASSERT_EQ(open.count(), 1);
+  EXPECT_EQ(open.at(0).at(0).toString(), path);
+  EXPECT_EQ(raised.count(), 1);
+}
+
 TEST(SingleInstance, TheLockIsFreeAgainWhenTheFirstEnds) {
   QTemporaryDir dir;
   {

@@ -339,7 +339,10 @@ TEST_F(ViewTest, ReadAndWriteCommitTheFieldAskAndStartOnlyOnYes) {
     c.read ? view.OnReadCommand() : view.OnWriteCommand();
     // The field lost the focus and stored its value before the question.
     EXPECT_EQ(App().image.u8(0x09), 42);
-    ASSERT_EQ(msg_->boxes.size(), 1u);
+    // A read replaces the edited image: confirmed, it asks about saving it first
+    // (nothing queued answers No).
+    ASSERT_EQ(msg_->boxes.size(), c.read && c.yes ? 2u : 1u);
+    if (msg_->boxes.size() == 2) EXPECT_EQ(msg_->boxes[1].kind, RecordingMessenger::Box::Question3);
     EXPECT_EQ(msg_->boxes[0].kind, RecordingMessenger::Box::Question);
     EXPECT_EQ(msg_->boxes[0].text, QString::fromUtf8(c.question));
     EXPECT_EQ(msg_->boxes[0].caption, "Relvan");
@@ -432,7 +435,7 @@ TEST_F(ViewTest, ArrangeControlsPlacesEverythingByTheFormulas) {
 
 class FileTest : public ViewTest {};
 
-TEST_F(FileTest, DialogsUseRuleCFiltersTheProposedNameAndExeFolder) {
+TEST_F(FileTest, DialogsUseRuleCFiltersTheProposedNameAndExeFolderTheFirstTime) {
   struct Case {
     const char* code;
     QStringList filters;
@@ -454,7 +457,8 @@ TEST_F(FileTest, DialogsUseRuleCFiltersTheProposedNameAndExeFolder) {
     EXPECT_EQ(save.defaultSuffix, "bin");
     EXPECT_EQ(msg_->boxes[1].kind, RecordingMessenger::Box::OpenDialog);
     EXPECT_EQ(open.filters, c.filters);
-    EXPECT_EQ(open.fileName, "*.bin");
+    EXPECT_EQ(open.fileName, "ADData.bin");
+    EXPECT_EQ(open.folder, App().exeFolder);
   }
   EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
 }
@@ -475,11 +479,14 @@ TEST_F(FileTest, SaveCommitsListPagesThenOpenReloadsInOrder) {
 
   App().image = SettingsImage();
   view.BuildTree();
+  view.MarkClean({}, {});  // a blank image, nothing to save
   log.clear();
   msg_->paths = {path};
   view.OpenSettingsFile();
   EXPECT_TRUE(App().image == saved);
-  EXPECT_EQ(log, Log({"04.prepare", "05.prepare", "01.reload", "03.reload", "04.reload", "05.reload", "06.reload",
+  // The list pages store their rows before the image is compared with its copy.
+  EXPECT_EQ(log, Log({"04.commit", "05.commit", "06.commit", "07.commit", "09.commit", "12.commit", "13.commit",
+                      "04.prepare", "05.prepare", "01.reload", "03.reload", "04.reload", "05.reload", "06.reload",
                       "07.reload", "08.reload", "09.reload", "12.reload", "13.reload", "02.reload"}));
   // The tree is rebuilt before the lone worker page reloads, after the others.
   EXPECT_EQ(static_cast<FakePage*>(view.Page(PageId::Screen05))->digitalCountAtReload, 0);
