@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace relvan {
 
@@ -36,12 +37,18 @@ bool SingleInstance::Acquire(const QString& openFile) {
   connect(&server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* s = server_.nextPendingConnection()) {
       // One request per line: "raise", or "open " and the file's path (UTF-8, Base64).
+      // Opening a file may ask a question, whose event loop sees the later start end
+      // and this socket go: the requests are taken first and delivered from the
+      // event loop, never from inside this handler.
       connect(s, &QLocalSocket::readyRead, this, [this, s] {
         while (s->canReadLine()) {
           const QByteArray line = s->readLine().trimmed();
-          if (line == "raise") emit raiseRequested();
-          else if (line.startsWith("open "))
-            emit openRequested(QString::fromUtf8(QByteArray::fromBase64(line.mid(5))));
+          if (line == "raise") {
+            QTimer::singleShot(0, this, [this] { emit raiseRequested(); });
+          } else if (line.startsWith("open ")) {
+            const QString path = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
+            QTimer::singleShot(0, this, [this, path] { emit openRequested(path); });
+          }
         }
       });
       connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);

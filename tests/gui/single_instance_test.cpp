@@ -34,6 +34,13 @@ TEST(SingleInstance, ASecondStartWithAFileHandsItToTheFirst) {
   ASSERT_TRUE(first.Acquire());
   QSignalSpy raised(&first, &SingleInstance::raiseRequested);
   QSignalSpy open(&first, &SingleInstance::openRequested);
+  // Opening asks a question first: an event loop runs meanwhile, in which the later
+  // start ends and its connection goes away.
+  int asked = 0;
+  QObject::connect(&first, &SingleInstance::openRequested, [&asked] {
+    ++asked;
+    QTest::qWait(300);
+  });
   const QString path = QStringLiteral("/tmp/无线 电台/radio 1.bin");
   {
     SingleInstance second(dir.path());
@@ -43,6 +50,8 @@ TEST(SingleInstance, ASecondStartWithAFileHandsItToTheFirst) {
   ASSERT_EQ(open.count(), 1);
   EXPECT_EQ(open.at(0).at(0).toString(), path);
   EXPECT_EQ(raised.count(), 1);
+  EXPECT_EQ(asked, 1);
+  QTest::qWait(100);  // whatever the handler left behind runs without harm
 }
 
 TEST(SingleInstance, TheLockIsFreeAgainWhenTheFirstEnds) {
