@@ -168,17 +168,17 @@ TEST_F(DocumentTest, NothingChangedOrAnEditUndoneByHandDoesNotAsk) {
 }
 
 TEST_F(DocumentTest, OpenAndReadAskBeforeReplacingTheImage) {
+  // Another file: the template with another byte no page shows.
+  auto other = std::make_unique<SettingsImage>(App().image);
+  other->setU8(0x16, 0xA5);
+  const QString otherPath = TempPath("other.bin");
+  ASSERT_EQ(WriteImageFile(QFile::encodeName(otherPath).toStdString(), *other), FileError::None);
   Choose(Vocoder(), Vocoder()->currentIndex() == 0 ? 1 : 0);
   const SettingsImage edited = App().image;
-  const QString other = TempPath("other.bin");
-  {
-    SettingsImage blank;
-    ASSERT_EQ(WriteImageFile(QFile::encodeName(other).toStdString(), blank), FileError::None);
-  }
 
   // Open: Cancel shows no file dialog and keeps the edit.
   msg_->choices = {MsgAnswer::Cancel};
-  msg_->paths = {other};
+  msg_->paths = {otherPath};
   view_->OpenSettingsFile();
   ASSERT_EQ(msg_->boxes.size(), 1u);
   EXPECT_EQ(msg_->boxes[0].kind, RecordingMessenger::Box::Question3);
@@ -208,9 +208,9 @@ TEST_F(DocumentTest, OpenAndReadAskBeforeReplacingTheImage) {
   // Open with No: the file replaces the edit, and nothing is modified then.
   msg_->clear();
   msg_->choices = {MsgAnswer::No};
-  msg_->paths = {other};
+  msg_->paths = {otherPath};
   view_->OpenSettingsFile();
-  EXPECT_TRUE(App().image == SettingsImage());
+  EXPECT_TRUE(App().image == *other);
   EXPECT_FALSE(view_->ImageModified());
   EXPECT_EQ(frame_->DocumentText(), "other.bin");
 }
@@ -307,9 +307,10 @@ TEST_F(DocumentTest, RecentFilesListTheLastFourNewestFirst) {
 TEST_F(DocumentTest, RestoreListsTheBackupsAndOpensTheChosenOne) {
   App().backupFolder = TempPath("backups");
   const std::string folder = QFile::encodeName(App().backupFolder).toStdString();
-  auto older = std::make_unique<SettingsImage>();
+  // Two configurations that differ from the template in a byte no page shows.
+  auto older = std::make_unique<SettingsImage>(App().image);
   older->setU8(0x16, 1);
-  auto newer = std::make_unique<SettingsImage>();
+  auto newer = std::make_unique<SettingsImage>(App().image);
   newer->setU8(0x16, 2);
   BackupInfo a{{2026, 12, 11, 9, 0, 0}, "ttyUSB0", BackupKind::Read, "400-470", "V2.03"};
   BackupInfo b{{2026, 12, 12, 14, 30, 5}, "COM3", BackupKind::Write, "136-174", "V2.10"};
