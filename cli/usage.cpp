@@ -127,10 +127,10 @@ COMMANDS
     check FILE.bin [--json]
         Lists what is wrong or doubtful in the settings file, one line each:
         "error: PLACE: ..." for what the radio cannot use (a band byte that names no
-        band, a frequency outside the band, a zone or scan list member that names no
-        digital channel, a count beyond its table) and "warning: PLACE: ..." for what
-        was probably not meant (a missing contact, two channels, contacts or zones of
-        one name, an analog member without its channel). PLACE is the section, record
+        band, a frequency outside the band, a count beyond its table) and
+        "warning: PLACE: ..." for what was probably not meant (a missing contact, two
+        channels, contacts or zones of one name, a zone or scan list member that names
+        no channel: such members are kept on purpose). PLACE is the section, record
         and field as dump names them. The status is 1 when there is an error.
 
 OPTIONS

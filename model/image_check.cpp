@@ -80,8 +80,9 @@ std::vector<Finding> CheckImage(const SettingsImage& image) {
   Duplicates(out, "group_contacts", groups);
   Duplicates(out, "private_contacts", privates);
 
-  // Zones and scan lists: every member must name a channel. Analog members only warn:
-  // analog channels stay on the PC, and a radio's own analog members come back unnamed.
+  // Zones and scan lists: a member that names no channel is only a warning. Such members
+  // are kept on purpose (analog channels stay on the PC, so a radio's own analog members
+  // come back unnamed, and a list read from a radio may name records beyond the table).
   const uint32_t zoneCount = zones::CountZones(image);
   std::vector<std::string> zoneNames;
   for (uint32_t z = 0; z < zoneCount; ++z) zoneNames.push_back(zones::ZoneName(image, int(z)));
@@ -98,7 +99,7 @@ std::vector<Finding> CheckImage(const SettingsImage& image) {
       const bool digital = m.kind == scan::kKindDigital, analog = m.kind == scan::kKindAnalog;
       if (digital && m.index < digitalCount) continue;
       if (analog && m.index < analogCount) continue;
-      out.push_back({analog ? S::Warning : S::Error, K::MemberWithoutChannel, section, record,
+      out.push_back({S::Warning, K::MemberWithoutChannel, section, record,
                      "members[" + std::to_string(k) + "]",
                      std::string(analog ? "analog " : digital ? "digital " : "kind " + std::to_string(m.kind) + " ") +
                          std::to_string(m.index), std::nullopt});

@@ -17,7 +17,7 @@ struct Finding {
   enum class Kind {
     UnknownBand,          // the band byte names no band
     FrequencyOutOfBand,   // a channel frequency outside the band
-    MemberWithoutChannel, // a zone or scan list member that names no channel
+    MemberWithoutChannel, // a zone or scan list member that names no channel (a warning)
     MissingContact,       // a channel's contact is not in the contact table
     DuplicateName,        // two channels, contacts or zones with one name
     CountBeyondTable,     // a count word above its table's capacity

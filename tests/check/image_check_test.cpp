@@ -37,12 +37,12 @@ TEST(ImageCheck, OneImagePerKindOfProblem) {
        [](SettingsImage& im) {
          zones::WriteMembers(im, zones::MemberTarget::Zone(0), std::vector<zones::Member>{{1, 3}});
        },
-       Sev::Error, "zones[0].members[0]"},
+       Sev::Warning, "zones[0].members[0]"},
       {"scan list member beyond the channels",
        [](SettingsImage& im) {
          zones::WriteMembers(im, zones::MemberTarget::ScanList(1), std::vector<zones::Member>{{1, 0}, {1, 9}});
        },
-       Sev::Error, "scan_lists[1].members[1]"},
+       Sev::Warning, "scan_lists[1].members[1]"},
       {"missing group contact", [](SettingsImage& im) { DigitalChannelRecord(im, 0).setContact(5); }, Sev::Warning,
        "digital_channels[0].contact"},
       {"missing private contact", [](SettingsImage& im) { DigitalChannelRecord(im, 2).setContact(1); },
