@@ -53,6 +53,12 @@ bool QtMessenger::AskYesNo(QWidget* owner, const QString& text, const QString& c
   return box.exec() == QMessageBox::Yes;
 }
 
+bool QtMessenger::AskYesNoDefaultNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) {
+  QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 QString QtMessenger::ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) {
   QFileDialog dlg(owner, QString(), StartPath(req), FilterString(req.filters));
   dlg.setAcceptMode(QFileDialog::AcceptSave);

@@ -30,6 +30,11 @@ class Messenger {
   virtual void Message(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) = 0;
   // A question with Yes and No buttons; true on Yes.
   virtual bool AskYesNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) = 0;
+  // The same question with No as the default button (Enter answers No): for an action
+  // the user should not take by reflex.
+  virtual bool AskYesNoDefaultNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) {
+    return AskYesNo(owner, text, caption, icon);
+  }
   // File dialogs; an empty result means Cancel. The save dialog asks before
   // overwriting an existing file.
   virtual QString ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) = 0;
@@ -48,6 +53,7 @@ class QtMessenger : public Messenger {
  public:
   void Message(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
   bool AskYesNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
+  bool AskYesNoDefaultNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
   QString ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) override;
   QString ChooseOpenFile(QWidget* owner, const FileDialogRequest& req) override;
 };

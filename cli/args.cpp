@@ -31,7 +31,7 @@ struct CommandSpec {
   unsigned options;
 };
 
-constexpr std::array<CommandSpec, 8> kCommands{{
+constexpr std::array<CommandSpec, 10> kCommands{{
     {"read", Command::Read, 0, {}, kPort | kOutput},
     {"write", Command::Write, 0, {}, kPort | kInput | kNoWait | kFleet},
     {"info", Command::Info, 0, {}, kPort},
@@ -40,6 +40,8 @@ constexpr std::array<CommandSpec, 8> kCommands{{
     {"modules", Command::Modules, 2, {"FILE.bin", "DIR"}, 0},
     {"image", Command::Image, 2, {"DIR", "FILE.bin"}, kBand},
     {"contacts", Command::Contacts, 3, {"export|import", "FILE.bin", "CSV"}, 0},
+    {"channels", Command::Channels, 3, {"export|import", "FILE.bin", "CSV"}, 0},
+    {"check", Command::Check, 1, {"FILE.bin"}, kJson},
 }};
 
 struct OptionSpec {
@@ -211,7 +213,7 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       else if (cmd->command != Command::Write && o.ports.size() > 1)
         fail(K::OnePortOnly, "--port", cname);
     }
-    if (cmd->command == Command::Contacts && !o.operands.empty() && o.operands[0] != "export" &&
+    if ((cmd->command == Command::Contacts || cmd->command == Command::Channels) && !o.operands.empty() && o.operands[0] != "export" &&
         o.operands[0] != "import")
       fail(K::BadAction, o.operands[0], cname);
     if ((cmd->options & kOutput) && o.output.empty()) fail(K::MissingOption, "-o FILE.bin", cname);

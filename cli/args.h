@@ -8,7 +8,7 @@
 
 namespace relvan::cli {
 
-enum class Command { None, Read, Write, Info, Dump, Diff, Modules, Image, Contacts };
+enum class Command { None, Read, Write, Info, Dump, Diff, Modules, Image, Contacts, Channels, Check };
 
 struct Options {
   Command command = Command::None;

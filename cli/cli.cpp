@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -12,10 +13,13 @@
 
 #include "cli/args.h"
 #include "cli/device.h"
+#include "cli/json_writer.h"
 #include "cli/messages.h"
 #include "cli/profile.h"
 #include "cli/render.h"
+#include "model/channel_csv.h"
 #include "model/contacts.h"
+#include "model/image_check.h"
 #include "model/conversions.h"
 #include "model/image_file.h"
 #include "model/image_layout.h"
@@ -123,8 +127,15 @@ int Image(const Session& s) {
   return kExitOk;
 }
 
+// A table to and from CSV: the export text, and an import that changes the image
+// only when it returns no refused lines.
+struct CsvTable {
+  std::function<std::string(const SettingsImage&)> exportCsv;
+  std::function<std::vector<std::string>(SettingsImage&, std::string_view text)> importCsv;
+};
+
 // "-" stands for standard input and standard output.
-int ContactsCommand(const Session& s) {
+int CsvCommand(const Session& s, const CsvTable& table) {
   const std::string& action = s.opt.operands[0];
   const std::string& file = s.opt.operands[1];
   const std::string& csvPath = s.opt.operands[2];
@@ -132,7 +143,7 @@ int ContactsCommand(const Session& s) {
   int status = kExitOk;
   if (!s.Load(file, *im, status)) return status;
   if (action == "export") {
-    const std::string text = contacts::ExportCsv(*im);
+    const std::string text = table.exportCsv(*im);
     if (csvPath == "-") {
       s.ctx.out << text;
       return kExitOk;
@@ -152,15 +163,74 @@ int ContactsCommand(const Session& s) {
     if (in.bad()) return s.FileFailed(csvPath, FileError::Read);
     text = buf.str();
   }
-  const contacts::ImportResult r = contacts::ImportCsv(*im, text, s.lang);
-  if (!r.ok()) {
+  const std::vector<std::string> refused = table.importCsv(*im, text);
+  if (!refused.empty()) {
     // Every refused line is named; the settings file stays as it was.
-    for (const contacts::ImportIssue& issue : r.issues)
-      s.ctx.err << "relvan-cli: " << csvPath << ": " << contacts::IssueText(issue, s.lang == "0") << "\n";
+    for (const std::string& line : refused) s.ctx.err << "relvan-cli: " << csvPath << ": " << line << "\n";
     return kExitFailure;
   }
   if (const FileError e = WriteImageFile(file, *im); e != FileError::None) return s.FileFailed(file, e);
   return kExitOk;
+}
+
+int ContactsCommand(const Session& s) {
+  return CsvCommand(s, {contacts::ExportCsv, [&](SettingsImage& im, std::string_view text) {
+                          std::vector<std::string> refused;
+                          for (const contacts::ImportIssue& i : contacts::ImportCsv(im, text, s.lang).issues)
+                            refused.push_back(contacts::IssueText(i, s.lang == "0"));
+                          return refused;
+                        }});
+}
+
+int ChannelsCommand(const Session& s) {
+  return CsvCommand(s, {channel_csv::ExportCsv, [&](SettingsImage& im, std::string_view text) {
+                          std::vector<std::string> refused;
+                          for (const channel_csv::Issue& i : channel_csv::ImportCsv(im, text).issues)
+                            refused.push_back(channel_csv::IssueText(i, s.lang));
+                          return refused;
+                        }});
+}
+
+// Exit status 1 when the file holds an error; warnings alone pass.
+int CheckCommand(const Session& s) {
+  auto im = std::make_unique<SettingsImage>();
+  int status = kExitOk;
+  if (!s.Load(s.opt.operands[0], *im, status)) return status;
+  const std::vector<Finding> findings = CheckImage(*im);
+  if (s.opt.json) {
+    std::string out;
+    JsonWriter w(out);
+    w.BeginObject();
+    w.Key("format");
+    w.String("relvan-check");
+    w.Key("findings");
+    w.BeginArray();
+    for (const Finding& f : findings) {
+      w.BeginObject(true);
+      w.Key("severity");
+      w.String(f.severity == Finding::Severity::Error ? "error" : "warning");
+      w.Key("place");
+      w.String(PlaceText(f));
+      w.Key("section");
+      w.String(f.section);
+      w.Key("record");
+      if (f.record) w.Number(*f.record);
+      else w.Null();
+      w.Key("field");
+      w.String(f.field);
+      w.Key("value");
+      w.String(f.value);
+      w.Key("message");
+      w.String(FindingText(f, s.lang));
+      w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    s.ctx.out << out << "\n";
+  } else {
+    for (const Finding& f : findings) s.ctx.out << FindingText(f, s.lang) << "\n";
+  }
+  return HasErrors(findings) ? kExitFailure : kExitOk;
 }
 
 }  // namespace
@@ -222,6 +292,8 @@ int Run(const std::vector<std::string>& args, Context& ctx) {
     case Command::Modules: status = Modules(s); break;
     case Command::Image: status = Image(s); break;
     case Command::Contacts: status = ContactsCommand(s); break;
+    case Command::Channels: status = ChannelsCommand(s); break;
+    case Command::Check: status = CheckCommand(s); break;
     case Command::Read: status = ReadCommand(DeviceRun{ctx, o, s.lang}); break;
     case Command::Write: status = WriteCommand(DeviceRun{ctx, o, s.lang}); break;
     case Command::Info: status = InfoCommand(DeviceRun{ctx, o, s.lang}); break;

@@ -18,6 +18,8 @@ SYNOPSIS
     relvan-cli modules FILE.bin DIR [COMMON]
     relvan-cli image   DIR FILE.bin [--band 0|2|4] [COMMON]
     relvan-cli contacts export|import FILE.bin CSV [COMMON]
+    relvan-cli channels export|import FILE.bin CSV [COMMON]
+    relvan-cli check    FILE.bin [--json] [COMMON]
     relvan-cli --help | --version
 
     COMMON is any of: --lang 0|1|2  --password TEXT  --log  --ini PATH  --code-page NAME
@@ -107,6 +109,30 @@ COMMANDS
         others call the all-call entry or leave their groups. Group contacts get the
         type text of the language (--lang).
 
+    channels export FILE.bin CSV
+    channels import FILE.bin CSV
+        The digital channel table as CSV (UTF-8, header row, CSV "-" is standard
+        output or input). Columns: name, rx_mhz, tx_mhz (MHz, up to 5 decimals),
+        color_code (0-15), time_slot (0 none, 1, 2), contact_type (0 group, 1 private),
+        contact_name, then the record's other bytes: rx_only, access_mode,
+        rx_group_list, auto_scan, scan_list, encryption, encryption_key, contact (the
+        contact's row, used only to tell apart two contacts of one name; may be left
+        out) and reserved_31, reserved_37 (hexadecimal). An export imported again
+        changes no byte. Import checks every row first (frequencies within the file's
+        band, names unique and within 32 bytes in the code page, contact names known,
+        at most 512 rows) and changes nothing when any row is refused, naming each on
+        standard error. Zone and scan list members of channels whose names are in the
+        file follow them to their new rows; members of the others leave their lists.
+
+    check FILE.bin [--json]
+        Lists what is wrong or doubtful in the settings file, one line each:
+        "error: PLACE: ..." for what the radio cannot use (a band byte that names no
+        band, a frequency outside the band, a count beyond its table) and
+        "warning: PLACE: ..." for what was probably not meant (a missing contact, two
+        channels, contacts or zones of one name, a zone or scan list member that names
+        no channel: such members are kept on purpose). PLACE is the section, record
+        and field as dump names them. The status is 1 when there is an error.
+
 OPTIONS
     --port PORT        serial port: a device path (/dev/ttyUSB0, a pseudo-terminal)
                        or a port name.
@@ -190,6 +216,8 @@ EXAMPLES
     relvan-cli diff fleet.bin radio1.bin --json
     relvan-cli modules fleet.bin modules/ && relvan-cli image modules/ again.bin
     relvan-cli contacts export fleet.bin contacts.csv
+    relvan-cli channels export fleet.bin channels.csv
+    relvan-cli check fleet.bin
     relvan-cli contacts import fleet.bin contacts.csv
 )";
 

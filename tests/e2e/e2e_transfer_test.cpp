@@ -23,6 +23,7 @@
 #include "app/messenger.h"
 #include "link/clock.h"
 #include "model/identity.h"
+#include "model/encodings.h"
 #include "model/image_file.h"
 #include "pages/machine_info_page.h"
 #include "sim/content.h"
@@ -56,8 +57,9 @@ SettingsImage RichImage(uint8_t band = 4) {
   for (uint32_t i = 5; i < 120; ++i) {
     DigitalChannelRecord ch(im, i);
     ch.setName("Ch-" + std::to_string(i * 7919 % 100000));
-    ch.setRx(0x40000000 + i * 0x1250);
-    ch.setTx(0x40500000 + i * 0x0975);
+    // Valid BCD words within the band, so the check before a write finds nothing.
+    ch.setRx(BcdFromMHz(400.0 + i * 0.0125));
+    ch.setTx(BcdFromMHz(405.0 + i * 0.00625));
   }
   return im;
 }
