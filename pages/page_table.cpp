@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pages/analog_channel_page.h"
 #include "pages/digital_channel_list_page.h"
 #include "pages/digital_channel_page.h"
 #include "pages/contacts_page.h"
@@ -29,7 +30,7 @@ constexpr PageRow kPages[] = {
     {PageId::Screen01, &Make<CDlgScreen01>, node::kUserSet, 1, false, 0, false},
     {PageId::Screen02, nullptr, kNoNode, 1, true, 0, false},
     {PageId::Screen03, &Make<CDlgScreen03>, node::kRegularSet, 2, false, 0, false},
-    {PageId::Screen04, nullptr, kNoNode, 3, false, 1, true},
+    {PageId::Screen04, &Make<CDlgScreen04>, kNoNode, 3, false, 1, true},
     {PageId::Screen05, &Make<CDlgScreen05>, node::kDigital, 4, false, 2, true},
     {PageId::Screen06, nullptr, kNoNode, 5, false, 3, false},
     {PageId::Screen07, &Make<CDlgScreen07>, node::kContacts, 6, false, 4, false},
@@ -38,7 +39,7 @@ constexpr PageRow kPages[] = {
     {PageId::Screen10, &Make<CDlgScreen10>, node::kMachineInfo, 0, false, 0, false},
     {PageId::Screen12, &Make<CDlgScreen12>, node::kZones, 9, false, 6, false},
     {PageId::Screen13, &Make<CDlgScreen13>, kNoNode, 10, false, 7, false},
-    {PageId::AnalogueChannel, nullptr, node::kAnalogEntry, 0, false, 0, false},
+    {PageId::AnalogueChannel, &Make<CAnalogueChannel>, node::kAnalogEntry, 0, false, 0, false},
     {PageId::DigitalChannel, &Make<CDigitalChannel>, node::kDigitalEntry, 0, false, 0, false},
     {PageId::Region, &Make<CRegion>, node::kZoneEntry, 0, false, 0, false},
 };
