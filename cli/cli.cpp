@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "model/image_file.h"
 #include "model/image_layout.h"
 #include "model/module_image.h"
+#include "model/profile_text.h"
 #include "model/scan_lists.h"
 #include "model/text_codec.h"
 
@@ -32,8 +34,10 @@ struct Session {
   std::string lang;
 
   // "relvan-cli: PATH: message" on standard error; returns the failure status.
-  int FileFailed(const std::string& path, FileError e) const {
-    ctx.err << "relvan-cli: " << path << ": " << FileErrorMessage(e, lang).text << "\n";
+  int FileFailed(const std::string& path, FileError e, const std::string& reason = {}) const {
+    ctx.err << "relvan-cli: " << path << ": " << FileErrorMessage(e, lang).text;
+    if (!reason.empty()) ctx.err << " (" << reason << ")";
+    ctx.err << "\n";
     return kExitFailure;
   }
 
@@ -111,9 +115,17 @@ int Image(const Session& s) {
   ModuleSet modules;
   for (int slot : kReadSlots) {
     const std::string path = SlotPath(dir, slot);
-    if (!std::filesystem::exists(path, ec)) continue;  // a slot that is not there counts as zeros
-    const FileError e = ReadModuleFile(path, modules.slot(slot));
-    if (e != FileError::None) return s.FileFailed(path, e);
+    std::string reason;
+    const FileError e = ReadModuleFile(path, modules.slot(slot), &reason);
+    if (e == FileError::None) continue;
+    // A slot that is not there counts as zeros; one that is there but cannot be
+    // reached (a dangling link, a loop of links, no permission) is an error.
+    if (e == FileError::Open && reason.empty()) {
+      std::error_code lec;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(path, lec))) continue;
+      reason = "link to a missing file";
+    }
+    return s.FileFailed(path, e, reason);
   }
   auto im = std::make_unique<SettingsImage>();
   im->setBandCode(uint8_t(std::stoi(s.opt.band.value_or("0"))));
@@ -172,13 +184,24 @@ ConversionContext ContextForFile(const SettingsImage& image) {
   return ctx;
 }
 
-FileError ReadModuleFile(const std::string& path, std::span<uint8_t> module) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FileError::Open;
-  std::vector<uint8_t> buf(module.size());
-  in.read(reinterpret_cast<char*>(buf.data()), std::streamsize(buf.size()));
-  if (size_t(in.gcount()) != buf.size()) return FileError::Read;
-  std::copy(buf.begin(), buf.end(), module.begin());
+FileError ReadModuleFile(const std::string& path, std::span<uint8_t> module, std::string* reason) {
+  // Only a regular file, and no more of it than the module takes.
+  const SmallFile f = ReadSmallFile(path, module.size());
+  switch (f.status) {
+    case SmallFileStatus::Ok:
+    case SmallFileStatus::TooLarge:
+      break;
+    case SmallFileStatus::Missing:
+      // A dangling link or a missing folder on the way: the slot file is not there.
+      if (reason != nullptr && f.error != ENOENT) *reason = SmallFileReason(f);
+      return FileError::Open;
+    case SmallFileStatus::NotRegular:
+    case SmallFileStatus::Unreadable:
+      if (reason != nullptr) *reason = SmallFileReason(f);
+      return FileError::Open;
+  }
+  if (f.content.size() != module.size()) return FileError::Read;
+  std::copy(f.content.begin(), f.content.end(), module.begin());
   return FileError::None;
 }
 

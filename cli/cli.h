@@ -41,7 +41,7 @@ ConversionContext ContextForFile(const SettingsImage& image);
 
 // Reads the first module.size() bytes of `path` into `module`; the module changes only
 // when all of them were read.
-FileError ReadModuleFile(const std::string& path, std::span<uint8_t> module);
+FileError ReadModuleFile(const std::string& path, std::span<uint8_t> module, std::string* reason = nullptr);
 
 // The man-page-style text of --help.
 std::string UsageText();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -549,6 +550,39 @@ TEST_F(CliTest, ImageTakesMissingSlotsAsZerosAndRefusesShortOnes) {
 
 // Whatever a file holds (text that is no valid GBK, words that are no BCD or tone), the
 // JSON forms stay valid JSON.
+TEST_F(CliTest, ImageReportsSlotFilesThatAreThereButCannotBeRead) {
+  // Absent stays zeros; present but unreachable is an error with the path and reason.
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& slot0)> make;
+    const char* reason;
+  } cases[] = {
+      {"dangling link", [](const std::string& p) { fs::create_symlink("nowhere.bin", p); }, "link to a missing file"},
+      {"loop of links",
+       [](const std::string& p) {
+         fs::create_symlink(p + ".b", p);
+         fs::create_symlink(p, p + ".b");
+       },
+       "Too many levels of symbolic links"},
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
+      {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = Path(std::string("mods-") + c.what);
+    fs::create_directories(dir);
+    const std::string slot0 = dir + "/slot0.bin";
+    c.make(slot0);
+    const std::string out = Path("out.bin");
+    fs::remove(out);
+    const Result r = Cli({"image", dir, out, "--lang", "1"});
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_EQ(r.err, "relvan-cli: " + slot0 + ": Failed to read file! (" + c.reason + ")\n");
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
 TEST_F(CliTest, JsonStaysValidForAnyContent) {
   auto a = std::make_unique<SettingsImage>();
   uint32_t x = 12345;
