@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <utility>
 #include <ostream>
+
+#include <sys/stat.h>
 
 #include "cli/args.h"
 #include "cli/device.h"
@@ -175,6 +178,42 @@ int ContactsCommand(const Session& s) {
   return kExitOk;
 }
 
+// The radio's password: --password, else the first line of --password-file, else
+// $RELVAN_PASSWORD; nothing: asked on the terminal when the radio wants one. The file
+// must be a regular file that only its owner may read or change.
+bool ResolvePassword(const Session& s, std::optional<std::string>& password, int& status) {
+  if (s.opt.password) {
+    password = s.opt.password;
+    return true;
+  }
+  if (const auto& path = s.opt.passwordFile) {
+    const SmallFile f = ReadSmallFile(*path);
+    if (f.status != SmallFileStatus::Ok) {
+      status = s.FileFailed(*path, FileError::Open, SmallFileReason(f));
+      return false;
+    }
+    struct stat st;
+    if (::stat(path->c_str(), &st) != 0 || (st.st_mode & 077) != 0) {
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+      s.ctx.err << "relvan-cli: " << *path << ": " << PasswordFileOpenText(mode, s.lang) << "\n";
+      status = kExitFailure;
+      return false;
+    }
+    std::string line = f.content.substr(0, f.content.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) {
+      s.ctx.err << "relvan-cli: " << *path << ": " << PasswordFileEmptyText(s.lang) << "\n";
+      status = kExitFailure;
+      return false;
+    }
+    password = line;
+    return true;
+  }
+  if (const char* env = std::getenv("RELVAN_PASSWORD"); env != nullptr && *env != '\0') password = env;
+  return true;
+}
+
 }  // namespace
 
 ConversionContext ContextForFile(const SettingsImage& image) {
@@ -239,15 +278,19 @@ int Run(const std::vector<std::string>& args, Context& ctx) {
   if (o.codePage && !SetCodePage(*o.codePage)) return s.UsageError(UnknownCodePageText(*o.codePage, s.lang));
 
   int status = kExitUsage;  // stays: the parser names a command or an error
+  Options device = o;  // the device commands' options, with the password resolved
+  if (o.command == Command::Read || o.command == Command::Write || o.command == Command::Info) {
+    if (!ResolvePassword(s, device.password, status)) return status;
+  }
   switch (o.command) {
     case Command::Dump: status = Dump(s); break;
     case Command::Diff: status = Diff(s); break;
     case Command::Modules: status = Modules(s); break;
     case Command::Image: status = Image(s); break;
     case Command::Contacts: status = ContactsCommand(s); break;
-    case Command::Read: status = ReadCommand(DeviceRun{ctx, o, s.lang}); break;
-    case Command::Write: status = WriteCommand(DeviceRun{ctx, o, s.lang}); break;
-    case Command::Info: status = InfoCommand(DeviceRun{ctx, o, s.lang}); break;
+    case Command::Read: status = ReadCommand(DeviceRun{ctx, device, s.lang}); break;
+    case Command::Write: status = WriteCommand(DeviceRun{ctx, device, s.lang}); break;
+    case Command::Info: status = InfoCommand(DeviceRun{ctx, device, s.lang}); break;
     case Command::None: break;
   }
   // A dump sent to a full disk or a closed pipe is not a success.

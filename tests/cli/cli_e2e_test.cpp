@@ -379,6 +379,23 @@ TEST_F(CliE2e, PasswordFromTheOption) {
   EXPECT_TRUE(fs::exists(Path("p.bin")));
 }
 
+TEST_F(CliE2e, PasswordFromAPrivateFileOrTheEnvironment) {
+  sim::SimOptions o;
+  o.password = true;
+  const std::string file = Path("pw");
+  std::ofstream(file) << "1234\r\n";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  Result r = Cli({"read", "--port", Radio(o), "-o", Path("f.bin"), "--password-file", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(Path("f.bin")));
+
+  ::setenv("RELVAN_PASSWORD", "1234", 1);
+  r = Cli({"read", "--port", Radio(o), "-o", Path("e.bin")});
+  ::unsetenv("RELVAN_PASSWORD");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(Path("e.bin")));
+}
+
 TEST_F(CliE2e, WriteSendsTheModulesThatModulesWrites) {
   const std::string file = WriteImage("fleet.bin", *Sample());
   sim::SimOptions o;

@@ -233,6 +233,46 @@ TEST_F(CliTest, AnIniThatIsNoRegularFileOrTooLongIsReadSafely) {
   EXPECT_EQ(Cli({"--ini", longEarly, "dump", missing}).err, "relvan-cli: " + missing + ": Failed to read file!\n");
 }
 
+TEST_F(CliTest, APasswordFileMustBePrivateAndHoldAPassword) {
+  // Checked before the radio is asked: the port does not exist.
+  const std::string out = Path("r.bin");
+  auto file = [&](const std::string& name, const std::string& text, fs::perms mode) {
+    WriteText(Path(name), text);
+    fs::permissions(Path(name), mode);
+    return Path(name);
+  };
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string err;
+  } cases[] = {
+      {file("open", "1234\n", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                   fs::perms::others_read),
+       "the password file has mode 0644: others may read or change it; make it private (chmod 600)"},
+      {file("group-writable", "1234\n", fs::perms::owner_read | fs::perms::group_write),
+       "the password file has mode 0420: others may read or change it; make it private (chmod 600)"},
+      {file("empty", "\r\nsecond line\n", fs::perms::owner_read), "the password file holds no password"},
+      {Path("missing"), "Failed to read file! (No such file or directory)"},
+      {fifo, "Failed to read file! (not a regular file)"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli({"read", "--port", Path("no-port"), "-o", out, "--password-file", c.path, "--lang", "1"});
+    EXPECT_EQ(r.status, kExitFailure) << c.path;
+    EXPECT_EQ(r.err, "relvan-cli: " + c.path + ": " + c.err + "\n");
+  }
+  EXPECT_EQ(Cli({"dump", "x.bin", "--password-file", Path("open"), "--lang", "1"}).err,
+            "relvan-cli: x.bin: Failed to read file!\n")
+      << "only the device commands read it";
+}
+
+TEST_F(CliTest, HelpSaysWhichWayOfGivingThePasswordIsSafer) {
+  const std::string help = Cli({"--help"}).out;
+  EXPECT_NE(help.find("--password-file FILE"), std::string::npos);
+  EXPECT_NE(help.find("RELVAN_PASSWORD"), std::string::npos);
+  EXPECT_NE(help.find("prefer --password-file or RELVAN_PASSWORD"), std::string::npos);
+}
+
 TEST_F(CliTest, DumpShowsTheRecordsInUse) {
   const std::string tmpl = Write("template.bin", *Template());
   const Result t = Cli({"dump", tmpl});
