@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/args.h"
 #include "cli/device.h"
@@ -245,20 +246,16 @@ FileError ReadModuleFile(const std::string& path, std::span<uint8_t> module, std
 }
 
 std::string DefaultIniPath(const std::string& exeFolder) {
-  namespace fs = std::filesystem;
+  // The window's choice: next to the executable when that folder is writable, else
+  // the per-user configuration folder.
   const std::string local = exeFolder + "DeviroZered.ini";
-  std::error_code ec;
-  if (fs::exists(local, ec)) return local;
+  if (::access(exeFolder.c_str(), W_OK) == 0) return local;
   std::string config;
   if (const char* x = std::getenv("XDG_CONFIG_HOME"); x != nullptr && *x != '\0')
     config = x;
   else if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0')
     config = std::string(h) + "/.config";
-  if (!config.empty()) {
-    const std::string user = config + "/Relvan/DeviroZered.ini";
-    if (fs::exists(user, ec)) return user;
-  }
-  return local;
+  return config.empty() ? local : config + "/Relvan/DeviroZered.ini";
 }
 
 int Run(const std::vector<std::string>& args, Context& ctx) {

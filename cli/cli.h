@@ -30,8 +30,9 @@ struct Context {
 
 int Run(const std::vector<std::string>& args, Context& ctx);
 
-// Where DeviroZered.ini is looked for when --ini is not given: next to the executable,
-// else in the per-user configuration folder.
+// Where DeviroZered.ini is looked for when --ini is not given, as the window chooses:
+// next to the executable when that folder is writable, else in the per-user
+// configuration folder.
 std::string DefaultIniPath(const std::string& exeFolder);
 
 // The values kept beside the image that a conversion of a settings file needs: the

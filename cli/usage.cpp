@@ -165,9 +165,11 @@ ENVIRONMENT
                        process's environment), less safe than a private file.
 
 FILES
-    DeviroZered.ini    section "ProductInfo", key "LanguageType" (0, 1, 2); looked
-                       for next to the executable, then in the per-user configuration
-                       folder. relvan-cli only reads it.
+    DeviroZered.ini    section "ProductInfo", key "LanguageType" (0, 1, 2); next to
+                       the executable when that folder is writable, else in the
+                       per-user configuration folder ($XDG_CONFIG_HOME/Relvan, else
+                       ~/.config/Relvan), as the window keeps it. relvan-cli only
+                       reads it.
 
 JSON
     dump --json prints one object:

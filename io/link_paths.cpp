@@ -41,7 +41,9 @@ void PrepareScratchFiles() {
   RemoveStaleScratch(scratch, {scratch}, {kGuiRunPrefix, kCliRunPrefix});
   std::error_code ec;
   const std::string tmp = std::filesystem::temp_directory_path(ec).string();
-  if (!ec) RemoveStaleScratch({}, {tmp}, {kCliRunPrefix});
+  // Folders there come from versions that held no lock on them: only those untouched
+  // for an hour count as left behind.
+  if (!ec) RemoveStaleScratch({}, {tmp}, {kCliRunPrefix}, 3600);
 }
 
 }  // namespace relvan

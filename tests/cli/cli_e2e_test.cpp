@@ -283,7 +283,7 @@ TEST_F(CliE2e, TransferFilesLiveInAPrivateFolderThatGoesWithTheRun) {
 }
 
 TEST_F(CliE2e, WhatKilledRunsLeftIsRemovedAtTheNextStart) {
-  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
   fs::create_directories(Scratch());
   fs::permissions(Scratch(), fs::perms::owner_all, fs::perm_options::replace);
   auto folder = [&](const std::string& path, bool aged) {

@@ -216,6 +216,17 @@ TEST_F(CliTest, LanguageComesFromTheIniUnlessGiven) {
             "relvan-cli: " + missing + ": 读取文件失败!\n");
 }
 
+TEST_F(CliTest, TheIniIsWhereTheWindowKeepsIt) {
+  // Next to the executable when that folder is writable (whether or not the file is
+  // there yet), else in the per-user configuration folder.
+  const std::string exe = (dir_ / "exe").string() + "/";
+  EXPECT_EQ(DefaultIniPath(exe), exe + "DeviroZered.ini");
+  EXPECT_EQ(DefaultIniPath(Path("no/such/folder/")), Path("config") + "/Relvan/DeviroZered.ini");
+  fs::create_directories(Path("config/Relvan"));
+  WriteText(Path("config/Relvan/DeviroZered.ini"), "[ProductInfo]\nLanguageType=1\n");
+  EXPECT_EQ(DefaultIniPath(exe), exe + "DeviroZered.ini");
+}
+
 TEST_F(CliTest, AnIniThatIsNoRegularFileOrTooLongIsReadSafely) {
   // A FIFO would wait for a writer, a link to /dev/zero never ends: both read as empty.
   const std::string missing = Path("missing.bin");
