@@ -1,7 +1,8 @@
 // A settings file of any content, read as the window and relvan-cli read it: the
-// read itself (a short file changes nothing), then what a loaded file drives without
-// the pages: the counts of the lists, the conversion into the modules for a write and
-// back, and the command line's dump and diff (its JSON must stay valid).
+// read itself (a short file changes nothing), then one piece of what a loaded file
+// drives without the pages: the counts of the lists with the conversion into the
+// modules for a write and back, or the command line's dump of a section or its diff
+// against the template (its JSON must stay valid).
 //
 // The first byte picks the form: even, the rest is the file as it is (short files
 // included); odd, the default template with the bytes after the next four written
@@ -85,20 +86,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(e == FileError::None);
   Check(std::memcmp(image.data(), file.data(), kImageSize) == 0);
 
-  ConversionContext ctx = cli::ContextForFile(image);
-  static ModuleSet modules;
-  ImageToModules(image, ctx, modules);
-  static SettingsImage back;
-  back = SettingsImage();
-  back.setBandCode(image.bandCode());
-  ModulesToImage(modules, back, ctx, (data[0] & 2) ? "1" : "0");
-
-  cli::DumpOptions opt;
-  opt.file = "fuzz.bin";
-  opt.all = (data[0] & 4) != 0;
-  (void)cli::DumpText(image, opt);
-  Check(jsonread::Parse(cli::DumpJson(image, opt)).has_value());
-  (void)cli::DiffText(*templ, image);
-  Check(jsonread::Parse(cli::DiffJson(*templ, image, "a.bin", "b.bin")).has_value());
+  // One piece of work per input, picked by the first byte (a dump of the whole image
+  // takes too long to be done for every input).
+  const unsigned work = (data[0] >> 1) & 3;
+  if (work == 0) {
+    ConversionContext ctx = cli::ContextForFile(image);
+    static ModuleSet modules;
+    ImageToModules(image, ctx, modules);
+    static SettingsImage back;
+    back = SettingsImage();
+    back.setBandCode(image.bandCode());
+    ModulesToImage(modules, back, ctx, (data[0] & 0x80) ? "1" : "0");
+  } else if (work == 3) {
+    (void)cli::DiffText(*templ, image);
+    Check(jsonread::Parse(cli::DiffJson(*templ, image, "a.bin", "b.bin")).has_value());
+  } else {
+    // One section, every record of it (reserved bytes included) when bit 7 is set.
+    cli::DumpOptions opt;
+    opt.file = "fuzz.bin";
+    opt.all = (data[0] & 0x80) != 0;
+    opt.sections.push_back(&kSections[(data[0] >> 3 & 0x0F) % kSections.size()]);
+    if (work == 1)
+      (void)cli::DumpText(image, opt);
+    else
+      Check(jsonread::Parse(cli::DumpJson(image, opt)).has_value());
+  }
   return 0;
 }
