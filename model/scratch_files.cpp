@@ -184,7 +184,9 @@ ScratchGuard::ScratchGuard(const std::string& path) {
     if (journalFd_ >= 0) {
       journalEntry_ = tmpl;
       ::flock(journalFd_, LOCK_EX);
-      const std::string absolute = fs::absolute(path).string();
+      std::error_code ec;
+      std::string absolute = fs::absolute(path, ec).string();
+      if (ec) absolute = path;
       if (::write(journalFd_, absolute.data(), absolute.size()) != ssize_t(absolute.size())) {
         ::unlink(journalEntry_.c_str());
         ::close(journalFd_);
