@@ -8,7 +8,8 @@ namespace {
 
 using K = ArgError::Kind;
 
-// Options a command accepts beyond the common ones (--lang, --password, --log, --ini,
+// Options a command accepts beyond the common ones (--lang, --password, --password-file,
+// --log, --ini,
 // --code-page).
 enum Opt : unsigned {
   kPort = 1,
@@ -51,7 +52,7 @@ struct OptionSpec {
   unsigned bit;  // 0: common to every command
 };
 
-constexpr std::array<OptionSpec, 21> kOptions{{
+constexpr std::array<OptionSpec, 22> kOptions{{
     {"--port", "", true, kPort},
     {"--output", "-o", true, kOutput},
     {"--input", "-i", true, kInput},
@@ -67,6 +68,7 @@ constexpr std::array<OptionSpec, 21> kOptions{{
     {"--report", "", true, kFleet},
     {"--lang", "", true, 0},
     {"--password", "", true, 0},
+    {"--password-file", "", true, 0},
     {"--log", "", false, 0},
     {"--ini", "", true, 0},
     {"--code-page", "", true, 0},
@@ -171,6 +173,8 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       else o.band = value;
     } else if (n == "--password") {
       o.password = value;
+    } else if (n == "--password-file") {
+      o.passwordFile = value;
     } else if (n == "--ini") {
       o.ini = value;
     } else if (n == "--code-page") {

@@ -27,6 +27,7 @@ struct Options {
   bool version = false;
   std::optional<std::string> lang;
   std::optional<std::string> password;
+  std::optional<std::string> passwordFile;  // --password-file
   std::optional<std::string> ini;
   std::optional<std::string> codePage;
   std::optional<std::string> band;    // image: the band byte of the new settings file

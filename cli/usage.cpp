@@ -22,7 +22,8 @@ SYNOPSIS
     relvan-cli check    FILE.bin [--json] [COMMON]
     relvan-cli --help | --version
 
-    COMMON is any of: --lang 0|1|2  --password TEXT  --log  --ini PATH  --code-page NAME
+    COMMON is any of: --lang 0|1|2  --password TEXT  --password-file FILE  --log
+                      --ini PATH  --code-page NAME
 
 DESCRIPTION
     relvan-cli runs the operations of the Relvan CPS window from scripts: it reads a
@@ -153,9 +154,16 @@ OPTIONS
     --lang 0|1|2       language of the messages: 0 Chinese, 1 English, 2 Turkish
                        (the messages that exist in Turkish). Default: LanguageType of
                        DeviroZered.ini, else 0.
-    --password TEXT    the password when the radio asks for one. Without it the
-                       password is asked on the terminal without echo; without a
-                       terminal the operation ends as when the dialog is closed.
+    --password TEXT    the password when the radio asks for one. Any user of the
+                       machine can read it in the process list while the program
+                       runs: prefer --password-file or RELVAN_PASSWORD.
+    --password-file FILE
+                       the password is the first line of FILE, which must be a
+                       regular file that only its owner may read and change (mode
+                       600 or 400); the safer way for scripts. Without any password
+                       option or RELVAN_PASSWORD the password is asked on the
+                       terminal without echo; without a terminal the operation ends
+                       as when the dialog is closed.
     --log              write the diagnostic log of the serial exchange.
     --ini PATH         the DeviroZered.ini to take the language from.
     --code-page NAME   code page of the text fields (an iconv name; default GBK).
@@ -171,14 +179,23 @@ EXIT STATUS
     Progress of read, write and info goes to standard error: a bar on a terminal,
     plain lines "PORT: NN% status" otherwise; the radio's and the link's messages as
     "PORT: message". Standard output carries only results (dump, diff, info, the
-    summary lines of write). The module transfer files of each port go to a
-    temporary folder of their own, removed at the end; --log writes the diagnostic
-    log to its usual folder.
+    summary lines of write). The module transfer files of each port go to a folder
+    of their own in the per-user cache folder ($XDG_CACHE_HOME/Relvan, else
+    ~/.cache/Relvan, which only the user may enter), removed at the end, also when
+    the program is ended by a signal; --log writes the diagnostic log to its usual
+    folder.
+
+ENVIRONMENT
+    RELVAN_PASSWORD    the password when neither --password nor --password-file is
+                       given. Safer than --password (other users do not see a
+                       process's environment), less safe than a private file.
 
 FILES
-    DeviroZered.ini    section "ProductInfo", key "LanguageType" (0, 1, 2); looked
-                       for next to the executable, then in the per-user configuration
-                       folder. relvan-cli only reads it.
+    DeviroZered.ini    section "ProductInfo", key "LanguageType" (0, 1, 2); next to
+                       the executable when that folder is writable, else in the
+                       per-user configuration folder ($XDG_CONFIG_HOME/Relvan, else
+                       ~/.config/Relvan), as the window keeps it. relvan-cli only
+                       reads it.
 
 JSON
     dump --json prints one object:

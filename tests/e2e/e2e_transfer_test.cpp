@@ -6,6 +6,7 @@
 // seconds of the wall clock, so the 5 s of a read request pass in about half a
 // second; pauses and reply timers keep real time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QDateTime>
@@ -202,6 +203,44 @@ TEST_F(E2E, ReadFillsThePagesTheTreeAndTheMachineInformation) {
   EXPECT_EQ(view_->ProgressBar()->value(), view_->ProgressBar()->maximum());
   EXPECT_EQ(frame_->StatusText(), QStringLiteral("端口已关闭!"));
   EXPECT_TRUE(CommandsEnabled());
+}
+
+TEST_F(E2E, TransferFilesLiveInAPrivateRunFolderAndGoWithTheRun) {
+  // The program's own choice: a folder of the run inside the per-user scratch folder.
+  qputenv("XDG_CACHE_HOME", dir_.filePath("cache").toUtf8());
+  setup_.folder.clear();
+  const QString scratch = dir_.filePath("cache/Relvan");
+  StartSim({});
+  Install();
+  msg_->answers.push_back(true);
+  frame_->Actions(id::kRead).front()->trigger();
+  // While the read runs the files are there, in a folder only the user may enter.
+  QString runFolder;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QStringList runs = QDir(scratch).entryList({"relvan-*"}, QDir::Dirs);
+        if (!runs.isEmpty() && QFile::exists(scratch + "/" + runs.front() + "/AdDataTmp.bin"))
+          runFolder = scratch + "/" + runs.front();
+        return !runFolder.isEmpty();
+      },
+      20000));
+  struct stat st;
+  ASSERT_EQ(stat(QFile::encodeName(runFolder).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  Wait();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("读取中转台写码数据读取成功!")});
+  EXPECT_TRUE(QDir(scratch).isEmpty()) << "the run folder is removed with its files";
+
+  // A scratch folder others may enter is refused before the port opens.
+  ASSERT_EQ(chmod(QFile::encodeName(scratch).constData(), 0777), 0);
+  msg_->boxes.clear();
+  Read();
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages().front().startsWith(QStringLiteral("无法使用传输文件的文件夹: ") + scratch + ": "))
+      << Messages().front().toStdString();
+  EXPECT_TRUE(QDir(scratch).isEmpty());
+  EXPECT_TRUE(CommandsEnabled());
+  qunsetenv("XDG_CACHE_HOME");
 }
 
 // A user who leaves each message box open for a while; what the status bar says then.

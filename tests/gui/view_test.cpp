@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -541,6 +542,21 @@ TEST_F(FileTest, FailuresShowTheMessagesOfTheLanguage) {
     EXPECT_EQ(msg_->boxes[0].caption, QString::fromUtf8(c.caption));
     EXPECT_EQ(msg_->boxes[0].icon, c.icon);
   }
+}
+
+TEST_F(FileTest, ATemplateOrSettingsFileThatIsNoRegularFileIsRefusedAtOnce) {
+  // A FIFO would hold the window in the open until a writer came.
+  const QString fifo = App().exeFolder + QStringLiteral("cps_default_400_470.bin");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  CMainDlg view;
+  const SettingsImage before = App().image;
+  view.LoadDefaultTemplate();
+  EXPECT_EQ(msg_->texts(), QStringList{QStringLiteral("读取文件失败!")});
+  EXPECT_TRUE(App().image == before);
+  msg_->clear();
+  EXPECT_FALSE(view.ReadSettingsFile(QStringLiteral("/dev/zero")));
+  EXPECT_EQ(msg_->texts(), QStringList{QStringLiteral("读取文件失败!")});
+  EXPECT_TRUE(App().image == before);
 }
 
 TEST_F(FileTest, DefaultTemplateLoadsWhenPresentAndIsSilentWhenAbsent) {
