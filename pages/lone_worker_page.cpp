@@ -1,6 +1,5 @@
 #include "pages/lone_worker_page.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -236,17 +235,6 @@ void CDlgScreen02::LoadFromImage() {
   FillZoneChannels(channel, zone);
   CPage::LoadFromImage();
   EnableChannelLists(List(kAlarmChannel)->currentIndex() == 1);
-}
-
-void CDlgScreen02::CommitPending() {
-  QWidget* focus = QApplication::focusWidget();
-  auto* edit = qobject_cast<QLineEdit*>(focus);
-  if (!edit || !isAncestorOf(edit)) return;
-  if (const FieldDesc* f = Field(edit->objectName().toInt())) {
-    OnFieldCommit(*f, edit);
-    // The field stays in use: what the user types next is checked against this text.
-    OnFieldFocus(*f, edit);
-  }
 }
 
 bool CDlgScreen02::CommitEdit(const FieldDesc& f, const QString& text) {

@@ -23,8 +23,6 @@ class CDlgScreen02 : public CPage {
 
   void InitPage() override;
   void LoadFromImage() override;
-  // Before a save or a write: the edit that has the focus is checked and stored.
-  void CommitPending() override;
 
  protected:
   void FillChoices(const FieldDesc& f, QComboBox* box) override;

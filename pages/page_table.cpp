@@ -28,7 +28,7 @@ constexpr int kNoNode = -1;
 // id, class, node, reload rank, reloaded after the tree, commit rank, prepares for reload
 constexpr PageRow kPages[] = {
     {PageId::Screen01, &Make<CDlgScreen01>, node::kUserSet, 1, false, 0, false},
-    {PageId::Screen02, &Make<CDlgScreen02>, kNoNode, 1, true, 8, false},
+    {PageId::Screen02, &Make<CDlgScreen02>, kNoNode, 1, true, 0, false},
     {PageId::Screen03, &Make<CDlgScreen03>, node::kRegularSet, 2, false, 0, false},
     {PageId::Screen04, nullptr, kNoNode, 3, false, 1, true},
     {PageId::Screen05, &Make<CDlgScreen05>, node::kDigital, 4, false, 2, true},
