@@ -98,6 +98,7 @@ class FileFidelityTest : public GuiTest {
 //  - the identity page's load: the sending format becomes 7 (Unicode), the delayed mode
 //    1 (the page is prepared at start-up), a single call time above 300 s becomes 300;
 //  - the scan list count word: the number of lists whose member count is not 0;
+//  - the receive group commit: the in-use count may drop to the leading named groups;
 //  - the messages page's commit before the save: the text field of the last row each
 //    of its two tables loaded is written again (trimmed, zero-padded); its number stays.
 // Every other byte must come back as it was.
@@ -120,6 +121,15 @@ void ExpectOnlyNormalisedBytesChanged(const SettingsImage& in, const SettingsIma
   for (uint32_t s = 0; s < img::kScanListCapacity; ++s)
     if (in.u8(img::kScanLists + img::kScanListStride * s + 1) != 0) ++listsWithMembers;
   for (uint32_t i = 0; i < 4; ++i) expect(0x37588 + i, uint8_t(listsWithMembers >> (8 * i)));
+
+  // The receive group commit may lower the in-use count to the number of leading
+  // named groups; it never raises it or sets anything else.
+  uint8_t named = 0;
+  while (named < 8 && !in.text(img::kRxGroups + img::kRxGroupStride * named, 32).empty()) ++named;
+  ruled[img::kRxGroupCount] = true;
+  const uint8_t rxBefore = in.u8(img::kRxGroupCount), rxAfter = out.u8(img::kRxGroupCount);
+  EXPECT_TRUE(rxAfter == rxBefore || (rxAfter == named && named < rxBefore))
+      << int(rxBefore) << " -> " << int(rxAfter) << " with " << int(named) << " named groups";
 
   for (msgs::TextTable t : {msgs::TextTable::Status, msgs::TextTable::Quick}) {
     const size_t rows = msgs::LoadTexts(in, t).size();
