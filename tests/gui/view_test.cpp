@@ -18,6 +18,7 @@
 #include "app/install_paths.h"
 #include "model/defaults.h"
 #include "model/image_file.h"
+#include "model/messages.h"
 #include "pages/general_settings_page.h"
 #include "tests/gui/gui_fixture.h"
 #include "view/dlg_com_port.h"
@@ -572,9 +573,11 @@ TEST_F(FileTest, DefaultTemplateLoadsWhenPresentAndIsSilentWhenAbsent) {
   App().image.setU8(0x14, 3);
   view.LoadDefaultTemplate();
   EXPECT_TRUE(msg_->boxes.empty());
-  // The build's template: band 400-470 MHz and the general page's first-use defaults.
+  // The build's template: band 400-470 MHz and the general page's first-use defaults,
+  // with the zeros the lone worker page's load replaces.
   SettingsImage expected;
   ApplyTemplateDefaults(expected);
+  msgs::NormaliseLoneWorker(expected);
   EXPECT_TRUE(App().image == expected);
   EXPECT_EQ(App().image.bandCode(), 4);
   EXPECT_EQ(App().image.u8(0x14), 20);
