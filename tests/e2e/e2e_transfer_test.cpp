@@ -26,6 +26,7 @@
 #include "model/identity.h"
 #include "model/encodings.h"
 #include "model/image_file.h"
+#include "model/messages.h"
 #include "pages/machine_info_page.h"
 #include "sim/content.h"
 #include "sim/runner.h"
@@ -122,6 +123,8 @@ class E2E : public ::testing::Test {
     // The identity page reloads with the others and writes what its every load writes.
     PrepareIdentityForInit(im);
     NormaliseIdentityOnLoad(im, false);
+    // So does the lone worker page.
+    msgs::NormaliseLoneWorker(im);
     return im;
   }
 
