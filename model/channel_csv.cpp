@@ -8,6 +8,7 @@
 #include "model/contacts.h"
 #include "model/csv.h"
 #include "model/digital_channels.h"
+#include "model/encodings.h"
 #include "model/frequency.h"
 #include "model/lang.h"
 #include "model/scan_lists.h"
@@ -68,12 +69,6 @@ std::optional<uint32_t> ParseWord(std::string_view text) {
   uint32_t word = 0;
   for (char c : all) word = word << 4 | uint32_t(c - '0');
   return word;
-}
-
-double MHz(uint32_t word) {
-  double v = 0;
-  for (int shift = 28; shift >= 0; shift -= 4) v = v * 10 + double((word >> shift) & 0xF);
-  return v / 100000.0;
 }
 
 std::string Hex(const SettingsImage& im, uint32_t at, uint32_t width) {
@@ -227,7 +222,7 @@ ImportResult ImportCsv(SettingsImage& image, std::string_view text) {
       const std::optional<uint32_t> w = ParseWord(cell(column));
       if (!w) {
         issue(K::BadFrequency, rec.line, column);
-      } else if (const double mhz = MHz(*w); mhz < limits.lowMHz - 1e-9 || mhz > limits.highMHz + 1e-9) {
+      } else if (const double mhz = MHzFromBcd(*w); mhz < limits.lowMHz - 1e-9 || mhz > limits.highMHz + 1e-9) {
         issue(K::OutOfBand, rec.line, column);
       } else {
         *word = *w;

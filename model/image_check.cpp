@@ -5,6 +5,7 @@
 #include <map>
 
 #include "model/contacts.h"
+#include "model/encodings.h"
 #include "model/frequency.h"
 #include "model/lang.h"
 #include "model/scan_lists.h"
@@ -20,12 +21,6 @@ std::string Mhz(uint32_t word) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%08X", word);
   return std::string(buf, 3) + "." + std::string(buf + 3, 5);
-}
-
-double MhzValue(uint32_t word) {
-  double v = 0;
-  for (int shift = 28; shift >= 0; shift -= 4) v = v * 10 + double((word >> shift) & 0xF);
-  return v / 100000.0;
 }
 
 bool ValidBcd(uint32_t word) {
@@ -64,7 +59,7 @@ std::vector<Finding> CheckImage(const SettingsImage& image) {
     for (auto [field, at] : {std::pair{"rx_frequency", dch::kRx}, {"tx_frequency", dch::kTx}}) {
       const uint32_t word = image.u32(base + at);
       const freq::Limits limits = band.value_or(freq::kEncodable);
-      const double mhz = MhzValue(word);
+      const double mhz = MHzFromBcd(word);
       if (!ValidBcd(word) || mhz < limits.lowMHz - 1e-9 || mhz > limits.highMHz + 1e-9)
         out.push_back({S::Error, K::FrequencyOutOfBand, "digital_channels", i, field, Mhz(word), std::nullopt});
     }
