@@ -52,6 +52,8 @@ const std::vector<Popup>& Menus() {
         {id::kFileRestoreBackup, "从备份恢复(&B)...", "Restore from &Backup..."},
         {id::kFileSave, "保存(&S)\tCtrl+S", "&Save\tCtrl+S"},
         {id::kFileSaveAs, "另存为(&A)...", "Save &As...", true},
+        {id::kExportChannels, "导出数字信道 (CSV)(&E)...", "&Export Digital Channels (CSV)..."},
+        {id::kImportChannels, "导入数字信道 (CSV)(&I)...", "&Import Digital Channels (CSV)...", true},
         {id::kFilePrint, "打印(&P)...\tCtrl+P", "&Print...\tCtrl+P"},
         {id::kFilePrintPreview, "打印预览(&V)", "Print Pre&view"},
         {id::kFilePrintSetup, "打印设置(&R)...", "P&rint Setup...", true},
@@ -127,6 +129,7 @@ bool HasHandler(int command) {
   switch (command) {
     case id::kFileNew: case id::kFileOpen: case id::kFileSave: case id::kFileSaveAs: case id::kAppExit:
     case id::kFileRestoreBackup:
+    case id::kExportChannels: case id::kImportChannels:
     case id::kToggleLanguage: case id::kPort: case id::kRead: case id::kWrite: case id::kFleetWrite:
     case id::kViewToolbar:
     case id::kViewStatusBar: case id::kAppAbout:
@@ -471,6 +474,8 @@ void CMainFrame::Dispatch(int command) {
     case id::kFileRestoreBackup: view_->RestoreFromBackup(); break;
     case id::kFileSave:
     case id::kFileSaveAs: view_->SaveSettingsFile(); break;
+    case id::kExportChannels: view_->ExportChannelsCsv(); break;
+    case id::kImportChannels: view_->ImportChannelsCsv(); break;
     case id::kAppExit: close(); break;
     case id::kToggleLanguage: ToggleLanguage(); break;
     case id::kPort: view_->OnPortCommand(); break;

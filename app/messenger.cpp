@@ -64,6 +64,12 @@ MsgAnswer QtMessenger::AskYesNoCancel(QWidget* owner, const QString& text, const
   }
 }
 
+bool QtMessenger::AskYesNoDefaultNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) {
+  QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 QString QtMessenger::ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) {
   QFileDialog dlg(owner, QString(), StartPath(req), FilterString(req.filters));
   dlg.setAcceptMode(QFileDialog::AcceptSave);

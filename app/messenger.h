@@ -33,6 +33,11 @@ class Messenger {
   virtual bool AskYesNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) = 0;
   // A question with Yes, No and Cancel buttons; closing the box is Cancel.
   virtual MsgAnswer AskYesNoCancel(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) = 0;
+  // The same question with No as the default button (Enter answers No): for an action
+  // the user should not take by reflex.
+  virtual bool AskYesNoDefaultNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) {
+    return AskYesNo(owner, text, caption, icon);
+  }
   // File dialogs; an empty result means Cancel. The save dialog asks before
   // overwriting an existing file.
   virtual QString ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) = 0;
@@ -52,6 +57,7 @@ class QtMessenger : public Messenger {
   void Message(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
   bool AskYesNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
   MsgAnswer AskYesNoCancel(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
+  bool AskYesNoDefaultNo(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon) override;
   QString ChooseSaveFile(QWidget* owner, const FileDialogRequest& req) override;
   QString ChooseOpenFile(QWidget* owner, const FileDialogRequest& req) override;
 };

@@ -24,6 +24,8 @@ CRelvanApp::~CRelvanApp() = default;
 bool CRelvanApp::InitInstance(const StartOptions& options) {
   instance_ = std::make_unique<SingleInstance>(options.instanceFolder);
   if (!instance_->Acquire(options.openFile)) return false;
+  // Scratch files: removed on a terminating signal, and what a killed run left goes now.
+  PrepareScratchFiles();
 
   // The framework's own state (the toolbar layout) lives under this key.
   QCoreApplication::setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));

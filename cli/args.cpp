@@ -8,8 +8,8 @@ namespace {
 
 using K = ArgError::Kind;
 
-// Options a command accepts beyond the common ones (--lang, --password, --log, --ini,
-// --code-page).
+// Options a command accepts beyond the common ones (--lang, --password, --password-file,
+// --log, --ini, --code-page).
 enum Opt : unsigned {
   kPort = 1,
   kOutput = 2,
@@ -32,7 +32,7 @@ struct CommandSpec {
   unsigned options;
 };
 
-constexpr std::array<CommandSpec, 8> kCommands{{
+constexpr std::array<CommandSpec, 10> kCommands{{
     {"read", Command::Read, 0, {}, kPort | kOutput | kNoBackup},
     {"write", Command::Write, 0, {}, kPort | kInput | kNoWait | kFleet | kNoBackup},
     {"info", Command::Info, 0, {}, kPort},
@@ -41,6 +41,8 @@ constexpr std::array<CommandSpec, 8> kCommands{{
     {"modules", Command::Modules, 2, {"FILE.bin", "DIR"}, 0},
     {"image", Command::Image, 2, {"DIR", "FILE.bin"}, kBand},
     {"contacts", Command::Contacts, 3, {"export|import", "FILE.bin", "CSV"}, 0},
+    {"channels", Command::Channels, 3, {"export|import", "FILE.bin", "CSV"}, 0},
+    {"check", Command::Check, 1, {"FILE.bin"}, kJson},
 }};
 
 struct OptionSpec {
@@ -50,7 +52,7 @@ struct OptionSpec {
   unsigned bit;  // 0: common to every command
 };
 
-constexpr std::array<OptionSpec, 22> kOptions{{
+constexpr std::array<OptionSpec, 23> kOptions{{
     {"--port", "", true, kPort},
     {"--output", "-o", true, kOutput},
     {"--input", "-i", true, kInput},
@@ -67,6 +69,7 @@ constexpr std::array<OptionSpec, 22> kOptions{{
     {"--report", "", true, kFleet},
     {"--lang", "", true, 0},
     {"--password", "", true, 0},
+    {"--password-file", "", true, 0},
     {"--log", "", false, 0},
     {"--ini", "", true, 0},
     {"--code-page", "", true, 0},
@@ -173,6 +176,8 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       else o.band = value;
     } else if (n == "--password") {
       o.password = value;
+    } else if (n == "--password-file") {
+      o.passwordFile = value;
     } else if (n == "--ini") {
       o.ini = value;
     } else if (n == "--code-page") {
@@ -215,7 +220,7 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       else if (cmd->command != Command::Write && o.ports.size() > 1)
         fail(K::OnePortOnly, "--port", cname);
     }
-    if (cmd->command == Command::Contacts && !o.operands.empty() && o.operands[0] != "export" &&
+    if ((cmd->command == Command::Contacts || cmd->command == Command::Channels) && !o.operands.empty() && o.operands[0] != "export" &&
         o.operands[0] != "import")
       fail(K::BadAction, o.operands[0], cname);
     if ((cmd->options & kOutput) && o.output.empty()) fail(K::MissingOption, "-o FILE.bin", cname);

@@ -8,7 +8,7 @@
 
 namespace relvan::cli {
 
-enum class Command { None, Read, Write, Info, Dump, Diff, Modules, Image, Contacts };
+enum class Command { None, Read, Write, Info, Dump, Diff, Modules, Image, Contacts, Channels, Check };
 
 struct Options {
   Command command = Command::None;
@@ -28,6 +28,7 @@ struct Options {
   bool version = false;
   std::optional<std::string> lang;
   std::optional<std::string> password;
+  std::optional<std::string> passwordFile;  // --password-file
   std::optional<std::string> ini;
   std::optional<std::string> codePage;
   std::optional<std::string> band;    // image: the band byte of the new settings file

@@ -30,8 +30,9 @@ struct Context {
 
 int Run(const std::vector<std::string>& args, Context& ctx);
 
-// Where DeviroZered.ini is looked for when --ini is not given: next to the executable,
-// else in the per-user configuration folder.
+// Where DeviroZered.ini is looked for when --ini is not given, as the window chooses:
+// next to the executable when that folder is writable, else in the per-user
+// configuration folder.
 std::string DefaultIniPath(const std::string& exeFolder);
 
 // The values kept beside the image that a conversion of a settings file needs: the
@@ -41,7 +42,7 @@ ConversionContext ContextForFile(const SettingsImage& image);
 
 // Reads the first module.size() bytes of `path` into `module`; the module changes only
 // when all of them were read.
-FileError ReadModuleFile(const std::string& path, std::span<uint8_t> module);
+FileError ReadModuleFile(const std::string& path, std::span<uint8_t> module, std::string* reason = nullptr);
 
 // The man-page-style text of --help.
 std::string UsageText();

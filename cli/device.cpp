@@ -20,6 +20,7 @@
 #include "cli/progress.h"
 #include "io/link_driver.h"
 #include "io/link_paths.h"
+#include "link/link_texts.h"
 #include "link/procedure_texts.h"
 #include "link/read_procedure.h"
 #include "link/write_procedure.h"
@@ -37,28 +38,6 @@ namespace fs = std::filesystem;
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string S(const QString& s) { return s.toUtf8().toStdString(); }
-
-// The module transfer files of one port, in a folder of their own so that ports
-// programmed in parallel never share them; removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::error_code ec;
-    std::string tmpl = (fs::temp_directory_path(ec) / "relvan-cli-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl + "/";
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  // Empty when no folder could be made: the files then go to the current folder.
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // One port and its run: the driver, the procedure's data, and the window around the
 // link as the command line shows it (progress and messages on standard error, the
@@ -81,12 +60,19 @@ class PortJob : public LinkUi {
   ModuleSet modules;
   ConversionContext context;
 
-  ModuleFilePaths files() const { return ModuleFilePaths{scratch_.path()}; }
+  // The module transfer files of this port, in a folder of its own (ports programmed
+  // in parallel never share them) that only the user may enter; removed at the end.
+  ModuleFilePaths files() const { return ModuleFilePaths{scratch_->path()}; }
 
   // Starts the procedure; `done` runs (from the event loop) once it has ended.
   void Begin(std::unique_ptr<DeviceProcedure> procedure, std::function<void()> done) {
     procedure_ = std::move(procedure);
     done_ = std::move(done);
+    if (scratch_->path().empty()) {
+      ShowMessage(MessageBox{linktext::TransferFolderFailed(run_.lang, scratch_->error()), "", Icon::Error}, [] {});
+      QTimer::singleShot(0, &driver_, [this] { End(); });
+      return;
+    }
     if (!driver_.Start(*procedure_, Q(port_))) QTimer::singleShot(0, &driver_, [this] { End(); });
   }
 
@@ -136,7 +122,7 @@ class PortJob : public LinkUi {
   Progress& progress_;
   size_t index_;
   std::string port_;
-  ScratchFolder scratch_;
+  std::unique_ptr<RunFolder> scratch_ = MakeTransferRunFolder(kCliRunPrefix);
   LinkDriver driver_;
   std::unique_ptr<DeviceProcedure> procedure_;
   std::function<void()> done_;
@@ -196,10 +182,8 @@ void RunAll(Jobs& jobs, const std::function<std::unique_ptr<DeviceProcedure>(Por
 }  // namespace
 
 int ReadCommand(const DeviceRun& run) {
-  // A folder that is not there would only be found after the whole read.
-  std::error_code ec;
-  const fs::path folder = fs::path(run.opt.output).parent_path();
-  if (!folder.empty() && !fs::is_directory(folder, ec)) {
+  // An output that cannot be written would only be found after the whole read.
+  if (CheckWritable(run.opt.output) != FileError::None) {
     run.ctx.err << "relvan-cli: " << run.opt.output << ": " << FileErrorMessage(FileError::Create, run.lang).text
                 << "\n";
     return kExitFailure;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "io/link_paths.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   // Taken before Qt sees the command line: every argument is ours.
   std::vector<std::string> args(argv + 1, argv + argc);
   QCoreApplication app(argc, argv);  // the device commands run the link on its event loop
+  // Scratch files: removed on a terminating signal, and what a killed run left goes now.
+  relvan::PrepareScratchFiles();
   relvan::cli::Context ctx{std::cout, std::cerr, ExeFolder(argv[0]), isatty(STDERR_FILENO) == 1, {}};
   if (isatty(STDIN_FILENO) == 1) ctx.askPassword = AskWithoutEcho;
   const int status = relvan::cli::Run(args, ctx);

@@ -72,4 +72,14 @@ std::string UnknownCodePageText(std::string_view name, std::string_view lang) {
   return Fill(RuleC(lang, "未知的代码页: %s", "unknown code page: %s"), name);
 }
 
+std::string PasswordFileOpenText(std::string_view mode, std::string_view lang) {
+  return Fill(RuleC(lang, "密码文件的权限为 %s，其他用户可以访问；请改为仅本人可读写 (chmod 600)",
+                    "the password file has mode %s: others may read or change it; make it private (chmod 600)"),
+              mode);
+}
+
+std::string PasswordFileEmptyText(std::string_view lang) {
+  return std::string(RuleC(lang, "密码文件中没有密码", "the password file holds no password"));
+}
+
 }  // namespace relvan::cli

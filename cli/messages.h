@@ -13,5 +13,9 @@ std::string ArgErrorText(const ArgError& e, std::string_view lang);
 std::string_view UsageHint(std::string_view lang);
 std::string UnknownSectionText(std::string_view name, std::string_view lang);
 std::string UnknownCodePageText(std::string_view name, std::string_view lang);
+// A password file that others may read or change (`mode` as four octal digits).
+std::string PasswordFileOpenText(std::string_view mode, std::string_view lang);
+// A password file that holds no password.
+std::string PasswordFileEmptyText(std::string_view lang);
 
 }  // namespace relvan::cli

@@ -18,9 +18,12 @@ SYNOPSIS
     relvan-cli modules FILE.bin DIR [COMMON]
     relvan-cli image   DIR FILE.bin [--band 0|2|4] [COMMON]
     relvan-cli contacts export|import FILE.bin CSV [COMMON]
+    relvan-cli channels export|import FILE.bin CSV [COMMON]
+    relvan-cli check    FILE.bin [--json] [COMMON]
     relvan-cli --help | --version
 
-    COMMON is any of: --lang 0|1|2  --password TEXT  --log  --ini PATH  --code-page NAME
+    COMMON is any of: --lang 0|1|2  --password TEXT  --password-file FILE  --log
+                      --ini PATH  --code-page NAME
 
 DESCRIPTION
     relvan-cli runs the operations of the Relvan CPS window from scripts: it reads a
@@ -107,6 +110,30 @@ COMMANDS
         others call the all-call entry or leave their groups. Group contacts get the
         type text of the language (--lang).
 
+    channels export FILE.bin CSV
+    channels import FILE.bin CSV
+        The digital channel table as CSV (UTF-8, header row, CSV "-" is standard
+        output or input). Columns: name, rx_mhz, tx_mhz (MHz, up to 5 decimals),
+        color_code (0-15), time_slot (0 none, 1, 2), contact_type (0 group, 1 private),
+        contact_name, then the record's other bytes: rx_only, access_mode,
+        rx_group_list, auto_scan, scan_list, encryption, encryption_key, contact (the
+        contact's row, used only to tell apart two contacts of one name; may be left
+        out) and reserved_31, reserved_37 (hexadecimal). An export imported again
+        changes no byte. Import checks every row first (frequencies within the file's
+        band, names unique and within 32 bytes in the code page, contact names known,
+        at most 512 rows) and changes nothing when any row is refused, naming each on
+        standard error. Zone and scan list members of channels whose names are in the
+        file follow them to their new rows; members of the others leave their lists.
+
+    check FILE.bin [--json]
+        Lists what is wrong or doubtful in the settings file, one line each:
+        "error: PLACE: ..." for what the radio cannot use (a band byte that names no
+        band, a frequency outside the band, a count beyond its table) and
+        "warning: PLACE: ..." for what was probably not meant (a missing contact, two
+        channels, contacts or zones of one name, a zone or scan list member that names
+        no channel: such members are kept on purpose). PLACE is the section, record
+        and field as dump names them. The status is 1 when there is an error.
+
 OPTIONS
     --port PORT        serial port: a device path (/dev/ttyUSB0, a pseudo-terminal)
                        or a port name.
@@ -128,9 +155,16 @@ OPTIONS
     --lang 0|1|2       language of the messages: 0 Chinese, 1 English, 2 Turkish
                        (the messages that exist in Turkish). Default: LanguageType of
                        DeviroZered.ini, else 0.
-    --password TEXT    the password when the radio asks for one. Without it the
-                       password is asked on the terminal without echo; without a
-                       terminal the operation ends as when the dialog is closed.
+    --password TEXT    the password when the radio asks for one. Any user of the
+                       machine can read it in the process list while the program
+                       runs: prefer --password-file or RELVAN_PASSWORD.
+    --password-file FILE
+                       the password is the first line of FILE, which must be a
+                       regular file that only its owner may read and change (mode
+                       600 or 400); the safer way for scripts. Without any password
+                       option or RELVAN_PASSWORD the password is asked on the
+                       terminal without echo; without a terminal the operation ends
+                       as when the dialog is closed.
     --log              write the diagnostic log of the serial exchange.
     --ini PATH         the DeviroZered.ini to take the language from.
     --code-page NAME   code page of the text fields (an iconv name; default GBK).
@@ -146,9 +180,16 @@ EXIT STATUS
     Progress of read, write and info goes to standard error: a bar on a terminal,
     plain lines "PORT: NN% status" otherwise; the radio's and the link's messages as
     "PORT: message". Standard output carries only results (dump, diff, info, the
-    summary lines of write). The module transfer files of each port go to a
-    temporary folder of their own, removed at the end; --log writes the diagnostic
-    log to its usual folder.
+    summary lines of write). The module transfer files of each port go to a folder
+    of their own in the per-user cache folder ($XDG_CACHE_HOME/Relvan, else
+    ~/.cache/Relvan, which only the user may enter), removed at the end, also when
+    the program is ended by a signal; --log writes the diagnostic log to its usual
+    folder.
+
+ENVIRONMENT
+    RELVAN_PASSWORD    the password when neither --password nor --password-file is
+                       given. Safer than --password (other users do not see a
+                       process's environment), less safe than a private file.
 
 BACKUPS
     Every configuration read completely from a radio, and every one about to be
@@ -165,9 +206,11 @@ BACKUPS
 
 FILES
     DeviroZered.ini    section "ProductInfo", keys "LanguageType" (0, 1, 2) and
-                       "AutoBackup" (0 off; missing or other numbers on); looked
-                       for next to the executable, then in the per-user configuration
-                       folder. relvan-cli only reads it.
+                       "AutoBackup" (0 off; missing or other numbers on); next to
+                       the executable when that folder is writable, else in the
+                       per-user configuration folder ($XDG_CONFIG_HOME/Relvan, else
+                       ~/.config/Relvan), as the window keeps it. relvan-cli only
+                       reads it.
 
 JSON
     dump --json prints one object:
@@ -205,6 +248,8 @@ EXAMPLES
     relvan-cli diff fleet.bin radio1.bin --json
     relvan-cli modules fleet.bin modules/ && relvan-cli image modules/ again.bin
     relvan-cli contacts export fleet.bin contacts.csv
+    relvan-cli channels export fleet.bin channels.csv
+    relvan-cli check fleet.bin
     relvan-cli contacts import fleet.bin contacts.csv
 )";
 

@@ -24,10 +24,12 @@ function(relvan_add_test)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" LABELS "${T_LABELS}")
 endfunction()
 
-# relvan_add_fuzzer(NAME name SOURCES ... LIBS ... [RUNS n] [SECONDS s])
-# A libFuzzer target; ctest runs it briefly.
+# relvan_add_fuzzer(NAME name SOURCES ... LIBS ... [SECONDS s] [SEEDS dir])
+# A libFuzzer target; ctest runs it briefly. What it finds worth keeping goes to
+# <build>/fuzz/corpus/<name>, so later runs start from there; SEEDS is a folder of
+# first inputs it also reads.
 function(relvan_add_fuzzer)
-  cmake_parse_arguments(F "" "NAME;SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;SECONDS;SEEDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${F_NAME} ${F_SOURCES})
   set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
@@ -36,6 +38,9 @@ function(relvan_add_fuzzer)
   if(NOT F_SECONDS)
     set(F_SECONDS 10)
   endif()
-  add_test(NAME ${F_NAME}_short COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -print_final_stats=1)
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz/corpus/${F_NAME})
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${F_NAME}_short
+    COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -print_final_stats=1 ${corpus} ${F_SEEDS})
   set_tests_properties(${F_NAME}_short PROPERTIES TIMEOUT 120 LABELS fuzz)
 endfunction()

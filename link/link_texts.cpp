@@ -97,3 +97,12 @@ std::string TerminalDataFailed(std::string_view lang) {
 }
 
 }  // namespace relvan::linktext
+
+namespace relvan::linktext {
+
+std::string TransferFolderFailed(std::string_view lang, std::string_view reason) {
+  if (lang == "1") return "Cannot use the folder of the transfer files: " + std::string(reason);
+  return "无法使用传输文件的文件夹: " + std::string(reason);
+}
+
+}  // namespace relvan::linktext

@@ -38,4 +38,8 @@ std::string ResendWrite(std::string_view lang, int slot, int index, int count, i
 std::string ResendEndWrite(std::string_view lang, int retry);
 std::string TerminalDataFailed(std::string_view lang);
 
+// ---- the transfer files ----
+// Their folder could not be made or is not private to the user; `reason` names it.
+std::string TransferFolderFailed(std::string_view lang, std::string_view reason);
+
 }  // namespace relvan::linktext

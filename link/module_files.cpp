@@ -2,8 +2,13 @@
 
 #include <lz4.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "link/link_texts.h"
 #include "model/image_file.h"
@@ -12,10 +17,65 @@
 namespace relvan {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+// A transfer file, opened without following a link and only when it is a regular
+// file: a link or a FIFO planted under one of the fixed names is refused, never
+// written through or waited on.
+class TransferFile {
+ public:
+  TransferFile(const std::string& path, int flags) {
+    fd_ = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat st;
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~TransferFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TransferFile(const TransferFile&) = delete;
+  TransferFile& operator=(const TransferFile&) = delete;
+  explicit operator bool() const { return fd_ >= 0; }
+  bool WriteAt(uint64_t offset, const uint8_t* p, size_t n) {
+    while (n > 0) {
+      const ssize_t w = ::pwrite(fd_, p, n, off_t(offset));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      p += w;
+      n -= size_t(w);
+      offset += uint64_t(w);
+    }
+    return true;
+  }
+  // Reads to the end; false on a read error or beyond `limit` bytes.
+  bool ReadAll(Bytes& out, uint64_t limit) {
+    uint8_t buf[16384];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      out.insert(out.end(), buf, buf + n);
+      if (out.size() > limit) return false;
+    }
+  }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_ = -1;
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Writes a whole transfer file anew.
+FileError WriteTransferFile(const std::string& path, const Bytes& content) {
+  TransferFile f(path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (!f) return FileError::Create;
+  if (!f.WriteAt(0, content.data(), content.size())) return FileError::Write;
+  return f.Close() ? FileError::None : FileError::Write;
+}
 
 MessageBox ThreeLanguages(std::string_view lang, std::string_view zh, std::string_view en, std::string_view tr) {
   return MessageBox{std::string(RuleA(lang, zh, en, tr)), std::string(RuleA(lang, "错误", "error", "Hata")),
@@ -35,17 +95,10 @@ MessageBox CompressedWriteFailed(std::string_view lang) {
 }  // namespace
 
 std::optional<Bytes> ReadWholeFile(const std::string& path, uint64_t limit) {
-  File f(std::fopen(path.c_str(), "rb"));
+  TransferFile f(path, O_RDONLY);
   if (!f) return std::nullopt;
   Bytes out;
-  uint8_t buf[16384];
-  for (;;) {
-    size_t n = std::fread(buf, 1, sizeof buf, f.get());
-    out.insert(out.end(), buf, buf + n);
-    if (out.size() > limit) return std::nullopt;
-    if (n < sizeof buf) break;
-  }
-  if (std::ferror(f.get())) return std::nullopt;
+  if (!f.ReadAll(out, limit)) return std::nullopt;
   return out;
 }
 
@@ -73,7 +126,7 @@ std::optional<MessageBox> WriteModuleFile(const std::string& path, int slot, Mod
     if (!compressed) content.assign(image.begin(), image.end());
   }
   // A slot without an image: mode Raw reports it, mode Compressed leaves an empty file.
-  const FileError e = WriteFileAtomically(path, content.data(), content.size());
+  const FileError e = WriteTransferFile(path, content);
   if (e == FileError::Create) return CreateFailed(lang);
   if (e != FileError::None) return compressed ? CompressedWriteFailed(lang) : RawWriteFailed(lang);
   if (image.empty() && mode == ModuleFileMode::Raw) return RawWriteFailed(lang);
@@ -84,7 +137,7 @@ std::optional<MessageBox> WriteEscapedCopy(const std::string& source, const std:
   auto data = ReadWholeFile(source);
   if (!data || data->empty()) return MessageBox{"读取写码文件 " + source + " 错误!", "", Icon::None};
   const Bytes escaped = Escape(*data);
-  if (WriteFileAtomically(target, escaped.data(), escaped.size()) != FileError::None)
+  if (WriteTransferFile(target, escaped) != FileError::None)
     return MessageBox{"未能创建 " + target + " 文件!", "", Icon::None};
   return std::nullopt;
 }
@@ -115,26 +168,20 @@ LoadResult LoadModuleFile(const std::string& path, int slot, std::span<uint8_t> 
 
 std::optional<MessageBox> StoreChunk(const std::string& path, uint32_t packetNumber, ByteView chunk,
                                      std::string_view lang) {
-  File f;
-  if (packetNumber == 0) {
-    f.reset(std::fopen(path.c_str(), "wb"));
-    if (!f)
-      return MessageBox{std::string(RuleB(lang, "未能创建 AdDataTmp_Read.bin 文件!",
-                                          "Failed to create AdDataTmp_Read.bin file!")),
-                        "", Icon::None};
-  } else {
-    f.reset(std::fopen(path.c_str(), "r+b"));
-    if (!f) f.reset(std::fopen(path.c_str(), "w+b"));
-  }
+  // Packet 0 starts the file anew; any other keeps what is there.
+  TransferFile f(path, O_RDWR | O_CREAT | (packetNumber == 0 ? O_TRUNC : 0));
+  if (!f && packetNumber == 0)
+    return MessageBox{
+        std::string(RuleB(lang, "未能创建 AdDataTmp_Read.bin 文件!", "Failed to create AdDataTmp_Read.bin file!")), "",
+        Icon::None};
   auto openFailed = [&] {
     return MessageBox{
         std::string(RuleB(lang, "未能打开 AdDataTmp_Read.bin 文件!", "Failed to open AdDataTmp_Read.bin file!")), "",
         Icon::None};
   };
   if (!f) return openFailed();
-  if (std::fseek(f.get(), long(uint64_t(packetNumber) * kChunkSize), SEEK_SET) != 0) return openFailed();
-  if (!chunk.empty() && std::fwrite(chunk.data(), 1, chunk.size(), f.get()) != chunk.size()) return openFailed();
-  if (std::fclose(f.release()) != 0) return openFailed();
+  if (!f.WriteAt(uint64_t(packetNumber) * kChunkSize, chunk.data(), chunk.size())) return openFailed();
+  if (!f.Close()) return openFailed();
   return std::nullopt;
 }
 

@@ -65,6 +65,10 @@ void ResetRecord(DigitalChannelRecord rec, uint32_t frequencyWord) {
 
 }  // namespace
 
+void ResetRecord(SettingsImage& image, uint32_t r, uint32_t frequencyWord) {
+  if (r < kCapacity) ResetRecord(DigitalChannelRecord(image, r), frequencyWord);
+}
+
 uint8_t TimeSlotAfterEdit(bool sameFrequencies, uint8_t heldSlot) {
   if (sameFrequencies) return 0;
   return heldSlot == 2 ? 2 : 1;

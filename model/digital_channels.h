@@ -75,6 +75,10 @@ bool DeleteRecord(SettingsImage& image, uint32_t n, uint32_t d, uint32_t zoneCou
 // members that name channel 1; records 1..n-1 are reset (no name, 136 MHz, all else 0).
 void ClearRecords(SettingsImage& image, uint32_t n, uint32_t zoneCount);
 
+// Record r loses its channel: no name, both frequencies `frequencyWord`, every setting 0
+// (the reserved bytes stay as they are).
+void ResetRecord(SettingsImage& image, uint32_t r, uint32_t frequencyWord = kResetWord);
+
 // ---- zones --------------------------------------------------------------------------
 
 inline constexpr uint8_t kKindAnalog = 0, kKindDigital = 1, kKindEmpty = 0xFF;

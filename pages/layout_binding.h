@@ -79,8 +79,9 @@ constexpr Slot RawSlot(uint32_t offset, uint32_t width = 1) { return {offset, wi
 // Number encodings a list or number field can store.
 constexpr bool NumericSlot(const Slot& s) {
   const bool widthOk = s.width == 1 || s.width == 2 || s.width == 4;
+  // A tone code is a 16-bit word too (its list maps the word to a choice).
   return widthOk && (s.enc == Enc::U8 || s.enc == Enc::U16 || s.enc == Enc::U32 || s.enc == Enc::I32 ||
-                     s.enc == Enc::Raw);
+                     s.enc == Enc::Raw || s.enc == Enc::Tone);
 }
 
 }  // namespace relvan

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "pages/analog_channel_page.h"
 #include "pages/digital_channel_list_page.h"
 #include "pages/digital_channel_page.h"
 #include "pages/contacts_page.h"
 #include "pages/general_settings_page.h"
+#include "pages/call_log_page.h"
 #include "pages/identity_page.h"
+#include "pages/lone_worker_page.h"
 #include "pages/machine_info_page.h"
+#include "pages/messages_page.h"
 #include "pages/scan_list_page.h"
 #include "pages/receive_groups_page.h"
 #include "pages/zone_channel_page.h"
@@ -27,18 +31,18 @@ constexpr int kNoNode = -1;
 // id, class, node, reload rank, reloaded after the tree, commit rank, prepares for reload
 constexpr PageRow kPages[] = {
     {PageId::Screen01, &Make<CDlgScreen01>, node::kUserSet, 1, false, 0, false},
-    {PageId::Screen02, nullptr, kNoNode, 1, true, 0, false},
+    {PageId::Screen02, &Make<CDlgScreen02>, kNoNode, 1, true, 0, false},
     {PageId::Screen03, &Make<CDlgScreen03>, node::kRegularSet, 2, false, 0, false},
-    {PageId::Screen04, nullptr, kNoNode, 3, false, 1, true},
+    {PageId::Screen04, &Make<CDlgScreen04>, kNoNode, 3, false, 1, true},
     {PageId::Screen05, &Make<CDlgScreen05>, node::kDigital, 4, false, 2, true},
-    {PageId::Screen06, nullptr, kNoNode, 5, false, 3, false},
+    {PageId::Screen06, &Make<CDlgScreen06>, kNoNode, 5, false, 3, false},
     {PageId::Screen07, &Make<CDlgScreen07>, node::kContacts, 6, false, 4, false},
-    {PageId::Screen08, nullptr, kNoNode, 7, false, 0, false},
+    {PageId::Screen08, &Make<CDlgScreen08>, kNoNode, 7, false, 0, false},
     {PageId::Screen09, &Make<CDlgScreen09>, kNoNode, 8, false, 5, false},
     {PageId::Screen10, &Make<CDlgScreen10>, node::kMachineInfo, 0, false, 0, false},
     {PageId::Screen12, &Make<CDlgScreen12>, node::kZones, 9, false, 6, false},
     {PageId::Screen13, &Make<CDlgScreen13>, kNoNode, 10, false, 7, false},
-    {PageId::AnalogueChannel, nullptr, node::kAnalogEntry, 0, false, 0, false},
+    {PageId::AnalogueChannel, &Make<CAnalogueChannel>, node::kAnalogEntry, 0, false, 0, false},
     {PageId::DigitalChannel, &Make<CDigitalChannel>, node::kDigitalEntry, 0, false, 0, false},
     {PageId::Region, &Make<CRegion>, node::kZoneEntry, 0, false, 0, false},
 };

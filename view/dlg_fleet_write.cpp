@@ -201,6 +201,7 @@ bool CDlgFleetWrite::StartWrite() {
     return false;
   }
   if (setup_.commitPages) setup_.commitPages();
+  if (setup_.confirm && !setup_.confirm()) return false;
   writtenRows_.clear();
   for (int r = 0; r < table_->rowCount(); ++r)
     if (table_->item(r, kPortColumn)->checkState() == Qt::Checked) writtenRows_.push_back(r);

@@ -27,6 +27,8 @@ class CDlgFleetWrite : public QDialog {
     // Before a write: the pages store what is being edited; then the image and the
     // list counts the write sends.
     std::function<void()> commitPages;
+    // After the commit: whether to go on (the check of the image may ask the user).
+    std::function<bool()> confirm;
     std::function<ConversionContext()> counts;
     QString reportFolder;  // where the report is saved at the end
   };

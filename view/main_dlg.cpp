@@ -20,7 +20,10 @@
 #include "app/file_memory.h"
 #include "app/messenger.h"
 #include "link/procedure_texts.h"
+#include "model/channel_csv.h"
+#include "model/image_check.h"
 #include "model/image_file.h"
+#include "model/profile_text.h"
 #include "model/scan_lists.h"
 #include "pages/page.h"
 #include "pages/page_table.h"
@@ -479,6 +482,7 @@ void CMainDlg::OnWriteCommand() {
   setFocus(Qt::OtherFocusReason);
   if (!Msg().AskYesNo(this, QStringLiteral("是否要进行写频"), QString::fromUtf8(kAppTitle), MsgIcon::Question)) return;
   if (shownNodeIndex_ < node::kNone) ShowPage(shownNodeIndex_, nullptr);
+  if (!CheckBeforeWrite()) return;
   if (transfer_) transfer_->StartWrite();
 }
 
@@ -499,6 +503,7 @@ void CMainDlg::OnFleetWriteCommand() {
     return std::nullopt;
   };
   setup.commitPages = [this] { CommitAllPending(); };
+  setup.confirm = [this] { return CheckBeforeWrite(); };
   setup.counts = [] {
     ConversionContext c;
     c.digitalChannelCount = uint32_t(App().digitalChannels.size());
@@ -514,6 +519,24 @@ void CMainDlg::OnFleetWriteCommand() {
   if (const QString v = qEnvironmentVariable("RELVAN_VIRTUAL_RADIO").trimmed(); !v.isEmpty()) ports << v;
   CDlgFleetWrite dialog(std::move(setup), ports, this);
   dialog.exec();
+}
+
+bool CMainDlg::CheckBeforeWrite() {
+  CommitAllPending();
+  const std::vector<Finding> findings = CheckImage(App().image);
+  if (!HasErrors(findings)) return true;
+  QStringList lines;
+  int errors = 0;
+  for (const Finding& f : findings) {
+    if (f.severity != Finding::Severity::Error) continue;
+    if (++errors <= 12) lines << QString::fromStdString(FindingText(f, App().languageCode));
+  }
+  if (errors > 12)
+    lines << RuleCText("……另有 %1 个错误", "... and %1 more errors").arg(errors - 12);
+  const QString text = RuleCText("配置中有对讲机无法使用的错误:", "The configuration has errors the radio cannot use:") +
+                       QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                       RuleCText("仍然写频吗?", "Write anyway?");
+  return Msg().AskYesNoDefaultNo(this, text, QString::fromUtf8(kAppTitle), MsgIcon::Warning);
 }
 
 void CMainDlg::OnPortCommand() {
@@ -624,6 +647,60 @@ void CMainDlg::RestoreFromBackup() {
   const QString path = chooseBackup_ ? chooseBackup_(this, App().backupFolder) : QString();
   // The backup folder is not where the user keeps files: the dialogs keep their folder.
   if (!path.isEmpty()) OpenFileCommand(path, false);
+}
+
+namespace {
+
+FileDialogRequest ChannelsCsvDialog() {
+  FileDialogRequest req;
+  req.filters = {RuleCText("CSV文件(*.csv)", "CSV file(*.csv)"), RuleCText("所有文件(*.*)", "all file(*.*)")};
+  req.folder = App().exeFolder;
+  req.fileName = QStringLiteral("channels.csv");
+  req.defaultSuffix = QStringLiteral("csv");
+  return req;
+}
+
+}  // namespace
+
+void CMainDlg::ExportChannelsCsv() {
+  CommitAllPending();
+  const QString path = Msg().ChooseSaveFile(this, ChannelsCsvDialog()).trimmed();
+  if (path.isEmpty()) return;
+  const std::string text = channel_csv::ExportCsv(App().image);
+  if (const FileError e = WriteFileAtomically(QFile::encodeName(path).toStdString(), text.data(), text.size());
+      e != FileError::None)
+    ShowFileError(this, e);
+}
+
+void CMainDlg::ImportChannelsCsv() {
+  CommitAllPending();
+  FileDialogRequest req = ChannelsCsvDialog();
+  req.fileName = QStringLiteral("*.csv");
+  const QString path = Msg().ChooseOpenFile(this, req).trimmed();
+  if (path.isEmpty()) return;
+  // A channel plan is far below a few megabytes; anything else is not one.
+  const SmallFile f = ReadSmallFile(QFile::encodeName(path).toStdString(), size_t(4) << 20);
+  if (f.status != SmallFileStatus::Ok) {
+    ShowFileError(this, FileError::Open);
+    return;
+  }
+  auto image = std::make_unique<SettingsImage>(App().image);
+  const channel_csv::ImportResult r = channel_csv::ImportCsv(*image, f.content);
+  if (!r.ok()) {
+    QStringList lines;
+    for (size_t i = 0; i < r.issues.size() && i < 15; ++i)
+      lines << QString::fromStdString(channel_csv::IssueText(r.issues[i], App().languageCode));
+    if (r.issues.size() > 15)
+      lines << RuleCText("……另有 %1 行", "... and %1 more").arg(qsizetype(r.issues.size() - 15));
+    Msg().Message(this,
+                  RuleCText("没有导入任何信道:", "No channel was imported:") + QStringLiteral("\n\n") +
+                      lines.join(QLatin1Char('\n')),
+                  QString::fromUtf8(kAppTitle), MsgIcon::Warning);
+    return;
+  }
+  App().image = *image;
+  App().validScanListCount = int(scan::LastListWithMembers(App().image));
+  ReloadAllPages();
 }
 
 bool CMainDlg::WriteSettingsFile(const QString& path) {

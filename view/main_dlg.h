@@ -93,6 +93,13 @@ class CMainDlg : public QWidget, public PageHost {
   void OnLanguageChanged();
   void SaveSettingsFile();
   void OpenSettingsFile();
+  // File > Export / Import digital channels (CSV). An import changes the image only
+  // when every row is sound; otherwise the refused rows are listed.
+  void ExportChannelsCsv();
+  void ImportChannelsCsv();
+  // Before a write: the image's errors are listed and the user may still go on (No is
+  // the default); warnings do not stop a write. True to go on.
+  bool CheckBeforeWrite();
   // Message 2024 of start-up.
   void LoadDefaultTemplate();
   // Commit, then write the image; a failure shows its message. True on success.

@@ -12,11 +12,13 @@
 #include "app/messenger.h"
 #include "io/link_driver.h"
 #include "io/link_paths.h"
+#include "link/link_texts.h"
 #include "link/procedure_texts.h"
 #include "link/read_procedure.h"
 #include "link/write_procedure.h"
 #include "model/backup.h"
 #include "pages/machine_info_page.h"
+#include "model/scratch_files.h"
 #include "view/dlg_password.h"
 #include "view/ids.h"
 #include "view/main_dlg.h"
@@ -54,12 +56,16 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
 
   void StartRead() override {
     if (Refused()) return;
+    const std::optional<ModuleFilePaths> files = Files();
+    if (!files) return;
     Begin(false);
-    Run(std::make_unique<ReadProcedure>(App().image, modules_, context_, Files()));
+    Run(std::make_unique<ReadProcedure>(App().image, modules_, context_, *files));
   }
 
   void StartWrite() override {
     if (Refused()) return;
+    const std::optional<ModuleFilePaths> files = Files();
+    if (!files) return;
     Begin(true);
     WriteOptions options;
     options.beforeSend = [this](const SettingsImage& sent, const DeviceInfo& info) {
@@ -73,7 +79,7 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
       ctx.validScanListCount = App().validScanListCount;
     };
     options.runOut = setup_.runOut;
-    Run(std::make_unique<WriteProcedure>(App().image, modules_, context_, Files(), std::move(options)));
+    Run(std::make_unique<WriteProcedure>(App().image, modules_, context_, *files, std::move(options)));
   }
 
   bool Running() const override { return procedure_ != nullptr; }
@@ -160,10 +166,18 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
     return true;
   }
 
-  ModuleFilePaths Files() const {
-    QString folder = setup_.folder;
-    if (folder.isEmpty()) folder = TransferFolder(App().exeFolder.isEmpty() ? ExecutableFolder() : App().exeFolder);
-    return ModuleFilePaths{QFile::encodeName(folder).toStdString()};
+  // The transfer files of this run: in a folder of its own inside the per-user
+  // scratch folder, which only the user may enter; removed when the run ends.
+  std::optional<ModuleFilePaths> Files() {
+    if (!setup_.folder.isEmpty()) return ModuleFilePaths{QFile::encodeName(setup_.folder).toStdString()};
+    runFolder_ = MakeTransferRunFolder(kGuiRunPrefix);
+    if (runFolder_->path().empty()) {
+      const std::string text = linktext::TransferFolderFailed(App().languageCode, runFolder_->error());
+      Msg().Message(&view_, FromUtf8(text), QString::fromUtf8(kAppTitle), MsgIcon::Error);
+      runFolder_.reset();
+      return std::nullopt;
+    }
+    return ModuleFilePaths{runFolder_->path()};
   }
 
   void Run(std::unique_ptr<DeviceProcedure> procedure) {
@@ -193,6 +207,7 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
     // A transfer that did not finish leaves no half-full bar behind.
     if (failed_) view_.ProgressBar()->setValue(view_.ProgressBar()->minimum());
     sent_.reset();
+    runFolder_.reset();
     EnableCommands(true);
     if (!backupFailure_.isEmpty()) view_.ShowStatusText(std::exchange(backupFailure_, QString()));
   }
@@ -210,6 +225,7 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
   bool writing_ = false;
   std::unique_ptr<SettingsImage> sent_;  // the image the write sent
   QString backupFailure_;                // reported once at the end of the run
+  std::unique_ptr<RunFolder> runFolder_;
 };
 
 }  // namespace

@@ -28,7 +28,9 @@ class TransferProcedures {
 
 // What the program's procedures take by default, replaceable for tests and benchmarks.
 struct TransferSetup {
-  QString folder;                  // of the module transfer files, ending in "/"; empty: next to the program
+  // Of the module transfer files, ending in "/", kept after the run; empty: a folder of
+  // the run's own in the per-user scratch folder, removed when the run ends.
+  QString folder;
   const Clock* clock = nullptr;    // nullptr: the wall clock
   // The password dialog; unset: CDlgPassword, modal. Nothing: closed by its close box.
   std::function<std::optional<QString>()> askPassword;

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -51,11 +55,23 @@ class CliE2e : public ::testing::Test {
     fs::create_directories(dir_);
     // The automatic backups go below the test's folder, never into the user's own.
     ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+    // The per-user scratch folder of the program: <cache>/Relvan.
+    ::setenv("XDG_CACHE_HOME", Path("cache").c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("XDG_DATA_HOME");
     radios_.clear();
+    ::unsetenv("XDG_CACHE_HOME");
     fs::remove_all(dir_);
+  }
+  std::string Scratch() const { return Path("cache/Relvan"); }
+  // The run folders of the command line in the scratch folder.
+  std::vector<std::string> RunFolders() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(Scratch(), ec))
+      if (e.path().filename().string().rfind("relvan-cli-", 0) == 0) out.push_back(e.path().string());
+    return out;
   }
 
   std::string BackupFolder() const { return Path("data/Relvan/backups"); }
@@ -84,9 +100,10 @@ class CliE2e : public ::testing::Test {
     return radios_.back()->path();
   }
 
-  // Runs the program with standard input from /dev/null (no terminal to ask a password
-  // on), the language given, and a time limit.
-  Result Cli(std::vector<std::string> args, const std::string& lang = "1") {
+  // Starts the program with standard input from /dev/null (no terminal to ask a
+  // password on) and the language given; `inChild` runs in the child before it.
+  pid_t Spawn(std::vector<std::string> args, const std::string& lang = "1",
+              const std::function<void()>& inChild = {}) {
     const char* bin = std::getenv("RELVAN_BIN_DIR");
     EXPECT_NE(bin, nullptr);
     const std::string program = std::string(bin ? bin : ".") + "/relvan-cli";
@@ -100,12 +117,17 @@ class CliE2e : public ::testing::Test {
       ::dup2(in, 0);
       ::dup2(out, 1);
       ::dup2(err, 2);
+      if (inChild) inChild();
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
       ::execv(program.c_str(), argv.data());
       ::_exit(127);
     }
+    return pid;
+  }
+  // Waits for a program started by Spawn (killing it after 150 s).
+  Result Finish(pid_t pid, int* signal = nullptr) {
     Result r;
     int st = 0;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(150);
@@ -119,9 +141,13 @@ class CliE2e : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = Slurp(outPath);
-    r.err = Slurp(errPath);
+    if (signal != nullptr) *signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+    r.out = Slurp(Path("stdout.txt"));
+    r.err = Slurp(Path("stderr.txt"));
     return r;
+  }
+  Result Cli(std::vector<std::string> args, const std::string& lang = "1") {
+    return Finish(Spawn(std::move(args), lang));
   }
 
   std::string WriteImage(const std::string& name, const SettingsImage& im) {
@@ -229,14 +255,138 @@ TEST_F(CliE2e, FailedReadsLeaveTheFileAlone) {
   }
   // Nothing left beside the file: the new content is written only after a whole read.
   for (const auto& e : fs::directory_iterator(dir_))
-    EXPECT_TRUE(e.path().filename() == "keep.bin" || e.path().extension() == ".txt") << e.path();
+    EXPECT_TRUE(e.path().filename() == "keep.bin" || e.path().extension() == ".txt" ||
+                e.path().filename() == "cache")  // the scratch folder of the test
+        << e.path();
 }
 
-TEST_F(CliE2e, ReadIntoAMissingFolderFailsBeforeTheRadioIsAsked) {
-  const std::string out = Path("no/such/folder/r.bin");
-  const Result r = Cli({"read", "--port", Path("no-port"), "-o", out});
+TEST_F(CliE2e, ReadIntoAnOutputThatCannotBeWrittenFailsBeforeTheRadioIsAsked) {
+  // The port does not exist: had the radio been asked, the port's message would show.
+  fs::create_directory(Path("folder.bin"));
+  fs::create_symlink(Path("loop-b.bin"), Path("loop-a.bin"));
+  fs::create_symlink(Path("loop-a.bin"), Path("loop-b.bin"));
+  for (const std::string& out : {Path("no/such/folder/r.bin"), Path("folder.bin"), std::string("/proc/relvan-r.bin"),
+                                 Path("loop-a.bin")}) {
+    const Result r = Cli({"read", "--port", Path("no-port"), "-o", out});
+    EXPECT_EQ(r.status, 1) << out;
+    EXPECT_EQ(r.err, "relvan-cli: " + out + ": Failed to create file!\n");
+  }
+  if (::geteuid() != 0) {
+    fs::create_directory(Path("ro"));
+    fs::permissions(Path("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(Cli({"read", "--port", Path("no-port"), "-o", Path("ro/r.bin")}).err,
+              "relvan-cli: " + Path("ro/r.bin") + ": Failed to create file!\n");
+  }
+  // Nothing was left behind by the check.
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+TEST_F(CliE2e, TransferFilesLiveInAPrivateFolderThatGoesWithTheRun) {
+  const std::string port = Radio({});
+  ASSERT_EQ(Cli({"read", "--port", port, "-o", Path("r.bin")}).status, 0);
+  struct stat st;
+  ASSERT_EQ(::lstat(Scratch().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(fs::is_empty(Scratch()));
+
+  // A scratch folder that others may enter is not used: nothing reaches the radio.
+  fs::permissions(Scratch(), fs::perms::others_exec, fs::perm_options::add);
+  const Result r = Cli({"read", "--port", port, "-o", Path("r2.bin")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "relvan-cli: " + out + ": Failed to create file!\n");
+  EXPECT_NE(r.err.find("Cannot use the folder of the transfer files: " + Scratch() + ": "), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("r2.bin")));
+  EXPECT_TRUE(fs::is_empty(Scratch()));
+}
+
+TEST_F(CliE2e, WhatKilledRunsLeftIsRemovedAtTheNextStart) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  fs::create_directories(Scratch());
+  fs::permissions(Scratch(), fs::perms::owner_all, fs::perm_options::replace);
+  auto folder = [&](const std::string& path, bool aged) {
+    fs::create_directory(path);
+    std::ofstream(path + "/AdDataTmp_Read.bin") << "x";
+    if (aged) fs::last_write_time(path, old);
+    return path;
+  };
+  auto note = [&](const std::string& name, const std::string& temporary) {
+    std::ofstream(Scratch() + "/" + name) << temporary;
+    fs::last_write_time(Scratch() + "/" + name, old);
+  };
+  // Left by killed runs: removed.
+  const std::string stale = folder(Scratch() + "/relvan-cli-Ab12Cd", true);
+  const std::string staleGui = folder(Scratch() + "/relvan-Ab12Cd", true);
+  std::string tmpl = (fs::temp_directory_path() / "relvan-cli-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const std::string staleTmp = folder(tmpl, true);
+  std::ofstream(Path(".out.bin.Zz9Yy8")) << "partial save";
+  note("pending-aaaaaa", Path(".out.bin.Zz9Yy8"));
+  // Not the program's own, or in use: kept.
+  const std::string fresh = folder(Scratch() + "/relvan-cli-fresh1", false);
+  const std::string otherName = folder(Scratch() + "/relvan-cli-x", true);
+  const std::string busy = folder(Scratch() + "/relvan-cli-busy12", true);
+  const int lock = ::open(busy.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  std::ofstream(Path("keep.bin")) << "a user's file";
+  note("pending-bbbbbb", Path("keep.bin"));
+
+  EXPECT_EQ(Cli({"--version"}).status, 0);
+  ::close(lock);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(staleGui));
+  EXPECT_FALSE(fs::exists(staleTmp));
+  EXPECT_FALSE(fs::exists(Path(".out.bin.Zz9Yy8")));
+  EXPECT_FALSE(fs::exists(Scratch() + "/pending-aaaaaa"));
+  EXPECT_TRUE(fs::exists(fresh + "/AdDataTmp_Read.bin"));
+  EXPECT_TRUE(fs::exists(otherName + "/AdDataTmp_Read.bin"));
+  EXPECT_TRUE(fs::exists(busy + "/AdDataTmp_Read.bin"));
+  EXPECT_EQ(Slurp(Path("keep.bin")), "a user's file");
+}
+
+TEST_F(CliE2e, ATerminatingSignalRemovesTheRunFolder) {
+  // A radio at line speed: the read takes seconds, the signal comes in the middle.
+  sim::SimOptions o;
+  o.paceBaud = 115200;
+  std::string error;
+  auto radio = sim::SimInstance::Start(o, &error);
+  ASSERT_TRUE(radio) << error;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const pid_t pid = Spawn({"read", "--port", radio->path(), "-o", Path("r.bin")});
+    bool midway = false;
+    for (int i = 0; i < 500 && !midway; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      for (const std::string& f : RunFolders()) midway = midway || fs::exists(f + "/AdDataTmp_Read.bin");
+    }
+    EXPECT_TRUE(midway);
+    ::kill(pid, sig);
+    int signal = 0;
+    Finish(pid, &signal);
+    EXPECT_EQ(signal, sig);
+    EXPECT_EQ(RunFolders(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(CliE2e, AFileSizeLimitFailsTheSaveCleanly) {
+  // Beyond the limit the write fails like a full disk: a message, status 1, and no
+  // temporary file; the old file stays.
+  const std::string mods = Path("mods");
+  fs::create_directory(mods);
+  const std::string out = Path("out.bin");
+  std::ofstream(out) << "old";
+  const pid_t pid = Spawn({"image", mods, out}, "1", [] {
+    struct rlimit small = {100000, 100000};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  });
+  int signal = 0;
+  const Result r = Finish(pid, &signal);
+  EXPECT_EQ(signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "relvan-cli: " + out + ": Error writing file contents!\n");
+  EXPECT_EQ(Slurp(out), "old");
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }
 
 TEST_F(CliE2e, PasswordFromTheOption) {
@@ -245,6 +395,23 @@ TEST_F(CliE2e, PasswordFromTheOption) {
   const Result r = Cli({"read", "--port", Radio(o), "-o", Path("p.bin"), "--password", "1234"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(Path("p.bin")));
+}
+
+TEST_F(CliE2e, PasswordFromAPrivateFileOrTheEnvironment) {
+  sim::SimOptions o;
+  o.password = true;
+  const std::string file = Path("pw");
+  std::ofstream(file) << "1234\r\n";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  Result r = Cli({"read", "--port", Radio(o), "-o", Path("f.bin"), "--password-file", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(Path("f.bin")));
+
+  ::setenv("RELVAN_PASSWORD", "1234", 1);
+  r = Cli({"read", "--port", Radio(o), "-o", Path("e.bin")});
+  ::unsetenv("RELVAN_PASSWORD");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(Path("e.bin")));
 }
 
 TEST_F(CliE2e, WriteSendsTheModulesThatModulesWrites) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -215,6 +216,17 @@ TEST_F(CliTest, LanguageComesFromTheIniUnlessGiven) {
             "relvan-cli: " + missing + ": 读取文件失败!\n");
 }
 
+TEST_F(CliTest, TheIniIsWhereTheWindowKeepsIt) {
+  // Next to the executable when that folder is writable (whether or not the file is
+  // there yet), else in the per-user configuration folder.
+  const std::string exe = (dir_ / "exe").string() + "/";
+  EXPECT_EQ(DefaultIniPath(exe), exe + "DeviroZered.ini");
+  EXPECT_EQ(DefaultIniPath(Path("no/such/folder/")), Path("config") + "/Relvan/DeviroZered.ini");
+  fs::create_directories(Path("config/Relvan"));
+  WriteText(Path("config/Relvan/DeviroZered.ini"), "[ProductInfo]\nLanguageType=1\n");
+  EXPECT_EQ(DefaultIniPath(exe), exe + "DeviroZered.ini");
+}
+
 TEST_F(CliTest, AnIniThatIsNoRegularFileOrTooLongIsReadSafely) {
   // A FIFO would wait for a writer, a link to /dev/zero never ends: both read as empty.
   const std::string missing = Path("missing.bin");
@@ -230,6 +242,46 @@ TEST_F(CliTest, AnIniThatIsNoRegularFileOrTooLongIsReadSafely) {
   for (const std::string& ini : {fifo, zero, longFile})
     EXPECT_EQ(Cli({"--ini", ini, "dump", missing}).err, "relvan-cli: " + missing + ": 读取文件失败!\n") << ini;
   EXPECT_EQ(Cli({"--ini", longEarly, "dump", missing}).err, "relvan-cli: " + missing + ": Failed to read file!\n");
+}
+
+TEST_F(CliTest, APasswordFileMustBePrivateAndHoldAPassword) {
+  // Checked before the radio is asked: the port does not exist.
+  const std::string out = Path("r.bin");
+  auto file = [&](const std::string& name, const std::string& text, fs::perms mode) {
+    WriteText(Path(name), text);
+    fs::permissions(Path(name), mode);
+    return Path(name);
+  };
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string err;
+  } cases[] = {
+      {file("open", "1234\n", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                   fs::perms::others_read),
+       "the password file has mode 0644: others may read or change it; make it private (chmod 600)"},
+      {file("group-writable", "1234\n", fs::perms::owner_read | fs::perms::group_write),
+       "the password file has mode 0420: others may read or change it; make it private (chmod 600)"},
+      {file("empty", "\r\nsecond line\n", fs::perms::owner_read), "the password file holds no password"},
+      {Path("missing"), "Failed to read file! (No such file or directory)"},
+      {fifo, "Failed to read file! (not a regular file)"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Cli({"read", "--port", Path("no-port"), "-o", out, "--password-file", c.path, "--lang", "1"});
+    EXPECT_EQ(r.status, kExitFailure) << c.path;
+    EXPECT_EQ(r.err, "relvan-cli: " + c.path + ": " + c.err + "\n");
+  }
+  EXPECT_EQ(Cli({"dump", "x.bin", "--password-file", Path("open"), "--lang", "1"}).err,
+            "relvan-cli: x.bin: Failed to read file!\n")
+      << "only the device commands read it";
+}
+
+TEST_F(CliTest, HelpSaysWhichWayOfGivingThePasswordIsSafer) {
+  const std::string help = Cli({"--help"}).out;
+  EXPECT_NE(help.find("--password-file FILE"), std::string::npos);
+  EXPECT_NE(help.find("RELVAN_PASSWORD"), std::string::npos);
+  EXPECT_NE(help.find("prefer --password-file or RELVAN_PASSWORD"), std::string::npos);
 }
 
 TEST_F(CliTest, DumpShowsTheRecordsInUse) {
@@ -549,6 +601,39 @@ TEST_F(CliTest, ImageTakesMissingSlotsAsZerosAndRefusesShortOnes) {
 
 // Whatever a file holds (text that is no valid GBK, words that are no BCD or tone), the
 // JSON forms stay valid JSON.
+TEST_F(CliTest, ImageReportsSlotFilesThatAreThereButCannotBeRead) {
+  // Absent stays zeros; present but unreachable is an error with the path and reason.
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& slot0)> make;
+    const char* reason;
+  } cases[] = {
+      {"dangling link", [](const std::string& p) { fs::create_symlink("nowhere.bin", p); }, "link to a missing file"},
+      {"loop of links",
+       [](const std::string& p) {
+         fs::create_symlink(p + ".b", p);
+         fs::create_symlink(p, p + ".b");
+       },
+       "Too many levels of symbolic links"},
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
+      {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = Path(std::string("mods-") + c.what);
+    fs::create_directories(dir);
+    const std::string slot0 = dir + "/slot0.bin";
+    c.make(slot0);
+    const std::string out = Path("out.bin");
+    fs::remove(out);
+    const Result r = Cli({"image", dir, out, "--lang", "1"});
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_EQ(r.err, "relvan-cli: " + slot0 + ": Failed to read file! (" + c.reason + ")\n");
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
 TEST_F(CliTest, JsonStaysValidForAnyContent) {
   auto a = std::make_unique<SettingsImage>();
   uint32_t x = 12345;

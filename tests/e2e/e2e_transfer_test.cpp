@@ -6,6 +6,7 @@
 // seconds of the wall clock, so the 5 s of a read request pass in about half a
 // second; pauses and reply timers keep real time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QDateTime>
@@ -25,7 +26,9 @@
 #include "link/clock.h"
 #include "model/backup.h"
 #include "model/identity.h"
+#include "model/encodings.h"
 #include "model/image_file.h"
+#include "model/messages.h"
 #include "pages/machine_info_page.h"
 #include "sim/content.h"
 #include "sim/runner.h"
@@ -58,8 +61,9 @@ SettingsImage RichImage(uint8_t band = 4) {
   for (uint32_t i = 5; i < 120; ++i) {
     DigitalChannelRecord ch(im, i);
     ch.setName("Ch-" + std::to_string(i * 7919 % 100000));
-    ch.setRx(0x40000000 + i * 0x1250);
-    ch.setTx(0x40500000 + i * 0x0975);
+    // Valid BCD words within the band, so the check before a write finds nothing.
+    ch.setRx(BcdFromMHz(400.0 + i * 0.0125));
+    ch.setTx(BcdFromMHz(405.0 + i * 0.00625));
   }
   return im;
 }
@@ -121,6 +125,8 @@ class E2E : public ::testing::Test {
     // The identity page reloads with the others and writes what its every load writes.
     PrepareIdentityForInit(im);
     NormaliseIdentityOnLoad(im, false);
+    // So does the lone worker page.
+    msgs::NormaliseLoneWorker(im);
     return im;
   }
 
@@ -202,6 +208,44 @@ TEST_F(E2E, ReadFillsThePagesTheTreeAndTheMachineInformation) {
   EXPECT_EQ(view_->ProgressBar()->value(), view_->ProgressBar()->maximum());
   EXPECT_EQ(frame_->StatusText(), QStringLiteral("端口已关闭!"));
   EXPECT_TRUE(CommandsEnabled());
+}
+
+TEST_F(E2E, TransferFilesLiveInAPrivateRunFolderAndGoWithTheRun) {
+  // The program's own choice: a folder of the run inside the per-user scratch folder.
+  qputenv("XDG_CACHE_HOME", dir_.filePath("cache").toUtf8());
+  setup_.folder.clear();
+  const QString scratch = dir_.filePath("cache/Relvan");
+  StartSim({});
+  Install();
+  msg_->answers.push_back(true);
+  frame_->Actions(id::kRead).front()->trigger();
+  // While the read runs the files are there, in a folder only the user may enter.
+  QString runFolder;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QStringList runs = QDir(scratch).entryList({"relvan-*"}, QDir::Dirs);
+        if (!runs.isEmpty() && QFile::exists(scratch + "/" + runs.front() + "/AdDataTmp.bin"))
+          runFolder = scratch + "/" + runs.front();
+        return !runFolder.isEmpty();
+      },
+      20000));
+  struct stat st;
+  ASSERT_EQ(stat(QFile::encodeName(runFolder).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  Wait();
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("读取中转台写码数据读取成功!")});
+  EXPECT_TRUE(QDir(scratch).isEmpty()) << "the run folder is removed with its files";
+
+  // A scratch folder others may enter is refused before the port opens.
+  ASSERT_EQ(chmod(QFile::encodeName(scratch).constData(), 0777), 0);
+  msg_->boxes.clear();
+  Read();
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages().front().startsWith(QStringLiteral("无法使用传输文件的文件夹: ") + scratch + ": "))
+      << Messages().front().toStdString();
+  EXPECT_TRUE(QDir(scratch).isEmpty());
+  EXPECT_TRUE(CommandsEnabled());
+  qunsetenv("XDG_CACHE_HOME");
 }
 
 // A user who leaves each message box open for a while; what the status bar says then.
@@ -302,7 +346,10 @@ TEST_F(E2E, ReadRidesOutLineTrouble) {
     StartSim(args);
     msg_->boxes.clear();
     App().image = SettingsImage();
-    view_->MarkClean({}, {});  // a blank start: nothing to save before the read
+    // A blank start, shown by the pages (which store what they show before the read):
+    // nothing to save before the read.
+    view_->ReloadAllPages();
+    view_->MarkClean({}, {});
     Read();
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("读取中转台写码数据读取成功!")});
     EXPECT_TRUE(App().image == expected);

@@ -13,6 +13,7 @@
 #include "app/app_state.h"
 #include "app/main_frame.h"
 #include "app/messenger.h"
+#include "model/encodings.h"
 #include "model/image_file.h"
 #include "model/module_layout.h"
 #include "model/scan_lists.h"
@@ -164,8 +165,9 @@ TEST_F(ScanListE2E, CliModulesAndTheWindowsWriteSendTheSameBytes) {
   for (uint32_t i = 5; i < 40; ++i) {
     DigitalChannelRecord ch(im, i);
     ch.setName("Ch-" + std::to_string(i));
-    ch.setRx(0x40000000 + i * 0x1250);
-    ch.setTx(0x40500000 + i * 0x0975);
+    // Valid BCD words within the band, so the check before a write finds nothing.
+    ch.setRx(BcdFromMHz(400.0 + i * 0.0125));
+    ch.setTx(BcdFromMHz(405.0 + i * 0.00625));
     ch.set(dch::kTimeSlot, 1);
   }
   im.setText(img::kZones + img::kZoneStride, 32, "Zone 2");

@@ -51,7 +51,8 @@ TEST_F(FrameTest, ChineseMenuToolbarTitleAndStatus) {
   EXPECT_EQ(frame.windowTitle(), "Relvan-对讲机写码工具(V1.1.32)");
   EXPECT_EQ(frame.menuBar()->objectName(), "315");
   EXPECT_EQ(MenuTexts(frame),
-            QStringList({"文件(&F)", "新建(&N)\tCtrl+N", "打开(&O)...\tCtrl+O", "从备份恢复(&B)...", "保存(&S)\tCtrl+S", "另存为(&A)...", "--",
+            QStringList({"文件(&F)", "新建(&N)\tCtrl+N", "打开(&O)...\tCtrl+O", "从备份恢复(&B)...", "保存(&S)\tCtrl+S",
+                         "另存为(&A)...", "--", "导出数字信道 (CSV)(&E)...", "导入数字信道 (CSV)(&I)...", "--",
                          "打印(&P)...\tCtrl+P", "打印预览(&V)", "打印设置(&R)...", "--", "最近文件", "--",
                          "退出(&X)\tCtrl+X", "编辑(&E)", "撤消(&U)\tCtrl+Z", "--", "剪切(&T)\tCtrl+X", "复制(&C)\tCtrl+C",
                          "粘贴(&P)\tCtrl+V", "编程(&P)", "英语(&E)\tCtrl+E", "通信端口(&S)\tCtrl+S", "读频(&R)\tCtrl+R",
@@ -151,7 +152,7 @@ TEST_F(FrameTest, ToggleSwitchesEverythingAndWritesTheFileEachTime) {
   EXPECT_EQ(App().languageCode, "1");
   EXPECT_EQ(LanguageInFile(), "1");
   EXPECT_EQ(frame.menuBar()->objectName(), "316");
-  EXPECT_EQ(MenuTexts(frame).mid(20, 6),
+  EXPECT_EQ(MenuTexts(frame).mid(23, 6),
             QStringList({"&Program", "Chinese(&E)\tCtrl+E", "Communication Port(&S)\tCtrl+S",
                          "&Read From Radio\tCtrl+R", "&Write To Radio\tCtrl+W", "Write To Several Radios(&M)..."}));
   EXPECT_EQ(MenuTexts(frame)[3], "Restore from &Backup...");

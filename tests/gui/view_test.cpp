@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "app/install_paths.h"
 #include "model/defaults.h"
 #include "model/image_file.h"
+#include "model/messages.h"
 #include "pages/general_settings_page.h"
 #include "tests/gui/gui_fixture.h"
 #include "view/dlg_com_port.h"
@@ -550,6 +552,21 @@ TEST_F(FileTest, FailuresShowTheMessagesOfTheLanguage) {
   }
 }
 
+TEST_F(FileTest, ATemplateOrSettingsFileThatIsNoRegularFileIsRefusedAtOnce) {
+  // A FIFO would hold the window in the open until a writer came.
+  const QString fifo = App().exeFolder + QStringLiteral("cps_default_400_470.bin");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  CMainDlg view;
+  const SettingsImage before = App().image;
+  view.LoadDefaultTemplate();
+  EXPECT_EQ(msg_->texts(), QStringList{QStringLiteral("读取文件失败!")});
+  EXPECT_TRUE(App().image == before);
+  msg_->clear();
+  EXPECT_FALSE(view.ReadSettingsFile(QStringLiteral("/dev/zero")));
+  EXPECT_EQ(msg_->texts(), QStringList{QStringLiteral("读取文件失败!")});
+  EXPECT_TRUE(App().image == before);
+}
+
 TEST_F(FileTest, DefaultTemplateLoadsWhenPresentAndIsSilentWhenAbsent) {
   {
     CMainDlg view;
@@ -563,9 +580,11 @@ TEST_F(FileTest, DefaultTemplateLoadsWhenPresentAndIsSilentWhenAbsent) {
   App().image.setU8(0x14, 3);
   view.LoadDefaultTemplate();
   EXPECT_TRUE(msg_->boxes.empty());
-  // The build's template: band 400-470 MHz and the general page's first-use defaults.
+  // The build's template: band 400-470 MHz and the general page's first-use defaults,
+  // with the zeros the lone worker page's load replaces.
   SettingsImage expected;
   ApplyTemplateDefaults(expected);
+  msgs::NormaliseLoneWorker(expected);
   EXPECT_TRUE(App().image == expected);
   EXPECT_EQ(App().image.bandCode(), 4);
   EXPECT_EQ(App().image.u8(0x14), 20);

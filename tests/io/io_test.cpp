@@ -15,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sys/stat.h>
 
 #include "io/console_ui.h"
 #include "io/link_driver.h"
@@ -159,14 +162,34 @@ TEST_F(Io, VanishedPeerClosesThePortOnce) {
   EXPECT_FALSE(port.Write(BuildEndOfRead()));
 }
 
-TEST_F(Io, TransferFolderFallsBackToTheUserDataFolder) {
-  QTemporaryDir exe, data;
+TEST_F(Io, TransferFilesLiveInAPrivateRunFolderOfTheUser) {
+  QTemporaryDir cache, data;
+  qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
   qputenv("XDG_DATA_HOME", data.path().toUtf8());
-  EXPECT_EQ(TransferFolder(exe.path() + "/"), exe.path() + "/");
-  EXPECT_EQ(TransferFolder(exe.path()), exe.path() + "/");
-  EXPECT_EQ(TransferFolder("/nonexistent/relvan/"), data.path() + "/Relvan/");
-  EXPECT_TRUE(QDir(data.path() + "/Relvan").exists());
+  EXPECT_EQ(UserScratchFolder(), cache.path() + "/Relvan");
   EXPECT_EQ(DefaultLogRoot(), data.path() + "/Relvan/RereRir");
+  std::string runPath;
+  {
+    const std::unique_ptr<RunFolder> run = MakeTransferRunFolder(kGuiRunPrefix);
+    runPath = run->path();
+    ASSERT_FALSE(runPath.empty()) << run->error();
+    EXPECT_EQ(QString::fromStdString(runPath).left(cache.path().size() + 15), cache.path() + "/Relvan/relvan-");
+    struct stat st;
+    ASSERT_EQ(stat(QFile::encodeName(UserScratchFolder()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(runPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::ofstream(runPath + "AdDataTmp_Read.bin") << "x";
+  }
+  EXPECT_FALSE(std::filesystem::exists(runPath)) << "removed with its files after the run";
+
+  // A scratch folder others may enter is refused, and nothing is made in it.
+  ASSERT_EQ(chmod(QFile::encodeName(UserScratchFolder()).constData(), 0755), 0);
+  const std::unique_ptr<RunFolder> refused = MakeTransferRunFolder(kGuiRunPrefix);
+  EXPECT_TRUE(refused->path().empty());
+  EXPECT_NE(refused->error().find("0700"), std::string::npos) << refused->error();
+  EXPECT_TRUE(QDir(UserScratchFolder()).isEmpty());
+  qunsetenv("XDG_CACHE_HOME");
   qunsetenv("XDG_DATA_HOME");
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "tests/common/temp_dir.h"
@@ -188,6 +189,48 @@ TEST(ModuleFiles, TransferFileAboveTheLimitIsRefused) {
   EXPECT_FALSE(ReadWholeFile(dir / "big.bin"));
   WriteFile(dir / "ok.bin", Bytes(kTransferFileLimit, 0));
   EXPECT_TRUE(ReadWholeFile(dir / "ok.bin"));
+}
+
+}  // namespace
+}  // namespace relvan
+
+namespace relvan {
+namespace {
+
+// What a planted link or FIFO under a transfer file's name must never cause.
+TEST(ModuleFiles, PlantedLinksAndFifosAreRefusedNeverFollowed) {
+  struct Plant {
+    const char* what;
+    std::function<void(const std::string& name, const std::string& victim)> make;
+  } plants[] = {
+      {"link", [](const std::string& n, const std::string& v) { fs::create_symlink(v, n); }},
+      {"FIFO", [](const std::string& n, const std::string&) { ASSERT_EQ(mkfifo(n.c_str(), 0600), 0); }},
+  };
+  const Bytes chunk(100, 0x42);
+  const std::vector<uint8_t> image(kSlot4Size, 0);
+  for (const Plant& p : plants) {
+    SCOPED_TRACE(p.what);
+    TempDir dir;
+    const ModuleFilePaths files{dir.path() + "/"};
+    const std::string victim = dir / "victim.bin";
+    WriteFile(victim, Bytes{1, 2, 3});
+    for (const std::string& name : {files.temp(), files.read(), files.write(), files.writeNew()}) p.make(name, victim);
+    WriteFile(dir / "source.bin", chunk);
+
+    // Every way the read and the write touch the files fails with its message.
+    EXPECT_TRUE(StoreChunk(files.read(), 0, chunk, "1"));
+    EXPECT_TRUE(StoreChunk(files.read(), 1, chunk, "1"));
+    EXPECT_FALSE(ReadWholeFile(files.read()));
+    std::vector<uint8_t> target(kSlot4Size, 7);
+    EXPECT_FALSE(LoadModuleFile(files.read(), 4, target, "1").ok);
+    EXPECT_TRUE(WriteModuleFile(files.temp(), 4, ModuleFileMode::Raw, image, "1"));
+    EXPECT_TRUE(WriteModuleFile(files.write(), 4, ModuleFileMode::Compressed, image, "1"));
+    EXPECT_TRUE(WriteEscapedCopy(dir / "source.bin", files.writeNew()));
+    EXPECT_TRUE(WriteEscapedCopy(files.write(), dir / "copy.bin"));
+
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("\1\2\3", 3));
+  }
 }
 
 }  // namespace

@@ -153,3 +153,77 @@ TEST(ImageFile, MessagesFollowTheThreeLanguageRule) {
   EXPECT_FALSE(FileErrorMessage(FileError::Open, "0").errorIcon);
   EXPECT_EQ(FileErrorMessage(FileError::Open, "0").caption, "");
 }
+
+TEST(ImageFile, SaveThroughALinkReplacesTheTargetAndKeepsTheLink) {
+  // As editors do: the link stays a link and its target gets the new content, also
+  // through a chain of links, a relative one, and one whose target does not exist yet.
+  TempDir d;
+  auto a = std::make_unique<SettingsImage>();
+  Fill(*a, 5);
+  fs::create_directory(d / "real");
+  std::ofstream(d / "real/target.bin") << "old";
+  struct Case {
+    const char* what;
+    std::string link;
+    std::string target;
+  } cases[] = {
+      {"absolute", d / "abs.bin", d / "real/target.bin"},
+      {"relative chain", d / "chain.bin", d / "real/target.bin"},
+      {"dangling", d / "dangling.bin", d / "real/new.bin"},
+  };
+  fs::create_symlink(d / "real/target.bin", d / "abs.bin");
+  fs::create_symlink("real/../rel.bin", d / "chain.bin");
+  fs::create_symlink("real/target.bin", d / "rel.bin");
+  fs::create_symlink("real/new.bin", d / "dangling.bin");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(d / "real/target.bin") << "old";
+    ASSERT_EQ(WriteImageFile(c.link, *a), FileError::None);
+    EXPECT_TRUE(fs::is_symlink(c.link));
+    const auto back = Slurp(c.target);
+    ASSERT_EQ(back.size(), kImageSize);
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), a->data()));
+  }
+  // No temporary file left anywhere.
+  for (const auto& e : fs::recursive_directory_iterator(d.path()))
+    EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+  // A loop of links is refused and creates nothing.
+  fs::create_symlink(d / "loop2.bin", d / "loop1.bin");
+  fs::create_symlink(d / "loop1.bin", d / "loop2.bin");
+  EXPECT_NE(WriteImageFile(d / "loop1.bin", *a), FileError::None);
+  EXPECT_TRUE(fs::is_symlink(d / "loop1.bin"));
+}
+
+TEST(ImageFile, AReplacedFileKeepsItsPermissionsButNoSetIdBits) {
+  TempDir d;
+  auto a = std::make_unique<SettingsImage>();
+  const std::string path = d / "ids.bin";
+  struct Case {
+    mode_t before, after;
+  } cases[] = {{0640, 0640}, {04755, 0755}, {02750, 0750}, {06777, 0777}, {01644, 0644}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    std::ofstream(path) << "old";
+    ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+    ASSERT_EQ(WriteImageFile(path, *a), FileError::None);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+  }
+}
+
+TEST(ImageFile, OnlyRegularFilesAreRead) {
+  // A FIFO would wait for a writer for ever, a device never ends: both are refused
+  // at once and the image stays as it was.
+  TempDir d;
+  auto im = std::make_unique<SettingsImage>();
+  Fill(*im, 6);
+  const auto before = std::make_unique<SettingsImage>(*im);
+  ASSERT_EQ(mkfifo((d / "fifo.bin").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", d / "zero.bin");
+  fs::create_directory(d / "folder.bin");
+  for (const char* name : {"fifo.bin", "zero.bin", "folder.bin"}) {
+    EXPECT_EQ(ReadImageFile(d / name, *im), FileError::Open) << name;
+    EXPECT_TRUE(*im == *before) << name;
+  }
+}
