@@ -46,13 +46,6 @@ const ByteColumn* FindByte(std::string_view name) {
   return nullptr;
 }
 
-// "ddd.ddddd" of a BcdFrequency word: its eight digits with a point after the third.
-std::string FrequencyText(uint32_t word) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", word);
-  return std::string(buf, 3) + "." + std::string(buf + 3, 5);
-}
-
 // A frequency in MHz as a spreadsheet may write it back ("400.125", "400.12500",
 // "400.125000"): the word, or nullopt when it is no such number or needs more than 5
 // decimals.
@@ -147,9 +140,9 @@ std::string ExportCsv(const SettingsImage& image) {
       if (col == "name") {
         f.push_back(image.text(base + dch::kName, dch::kNameWidth));
       } else if (col == "rx_mhz") {
-        f.push_back(FrequencyText(image.u32(base + dch::kRx)));
+        f.push_back(MHzText(image.u32(base + dch::kRx)));
       } else if (col == "tx_mhz") {
-        f.push_back(FrequencyText(image.u32(base + dch::kTx)));
+        f.push_back(MHzText(image.u32(base + dch::kTx)));
       } else if (col == "contact_name") {
         f.push_back(ContactName(image, image.u8(base + dch::kContactType), image.u32(base + dch::kContact)));
       } else if (col == "contact") {

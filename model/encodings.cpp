@@ -45,6 +45,18 @@ double MHzFromBcd(uint32_t bcd) {
   return double(v) / 100000.0;
 }
 
+bool IsBcd(uint32_t bcd) {
+  for (int shift = 0; shift < 32; shift += 4)
+    if (((bcd >> shift) & 0xF) > 9) return false;
+  return true;
+}
+
+std::string MHzText(uint32_t bcd) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08X", bcd);
+  return std::string(buf, 3) + "." + std::string(buf + 3, 5);
+}
+
 uint32_t BcdFromHz(uint32_t hz) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%d", static_cast<int32_t>(hz));

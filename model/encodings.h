@@ -22,6 +22,12 @@ uint32_t BcdFromMHz(double mhz);
 // The frequency a word stands for, in MHz (the digits read as decimal, / 100000).
 // Nibbles above 9 are read as their value, so a word that is no valid BCD still maps somewhere.
 double MHzFromBcd(uint32_t bcd);
+// Every nibble is a decimal digit.
+bool IsBcd(uint32_t bcd);
+// "ddd.ddddd" of a word, as the channel file and the image check write it: its eight
+// digits with a point after the third (0x40012345 -> "400.12345"). A nibble above 9 shows
+// as its hexadecimal digit ("4A0.00000"), so every word has a text.
+std::string MHzText(uint32_t bcd);
 // Module side: Hz -> BcdFrequency. "%d" of the signed word, first 8 characters, read as hexadecimal.
 uint32_t BcdFromHz(uint32_t hz);
 // Module side: BcdFrequency -> Hz. "%x" of the word, a "0" appended, read as decimal up to the

@@ -1,7 +1,6 @@
 #include "model/image_check.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include "model/contacts.h"
@@ -16,18 +15,6 @@ namespace {
 
 using S = Finding::Severity;
 using K = Finding::Kind;
-
-std::string Mhz(uint32_t word) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", word);
-  return std::string(buf, 3) + "." + std::string(buf + 3, 5);
-}
-
-bool ValidBcd(uint32_t word) {
-  for (int shift = 0; shift < 32; shift += 4)
-    if (((word >> shift) & 0xF) > 9) return false;
-  return true;
-}
 
 // Names that occur twice in `names`: each later record names the first.
 void Duplicates(std::vector<Finding>& out, const std::string& section, const std::vector<std::string>& names,
@@ -60,8 +47,8 @@ std::vector<Finding> CheckImage(const SettingsImage& image) {
       const uint32_t word = image.u32(base + at);
       const freq::Limits limits = band.value_or(freq::kEncodable);
       const double mhz = MHzFromBcd(word);
-      if (!ValidBcd(word) || mhz < limits.lowMHz - 1e-9 || mhz > limits.highMHz + 1e-9)
-        out.push_back({S::Error, K::FrequencyOutOfBand, "digital_channels", i, field, Mhz(word), std::nullopt});
+      if (!IsBcd(word) || mhz < limits.lowMHz - 1e-9 || mhz > limits.highMHz + 1e-9)
+        out.push_back({S::Error, K::FrequencyOutOfBand, "digital_channels", i, field, MHzText(word), std::nullopt});
     }
     const uint8_t type = image.u8(base + dch::kContactType);
     const uint32_t contact = image.u32(base + dch::kContact);

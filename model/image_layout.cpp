@@ -27,18 +27,14 @@ std::string HexWord(uint32_t v, int digits) {
   return buf;
 }
 
-// "462.55000": three digits before the point and five after, leading zeros dropped.
-// nullopt when a nibble is not a decimal digit (the pages write 0xff for an empty text).
+// "462.55000": MHzText with leading zeros dropped (at most two). nullopt when a nibble is
+// not a decimal digit (the pages write 0xff for an empty text).
 std::optional<std::string> BcdText(uint32_t bcd) {
-  char digits[8];
-  for (int i = 0; i < 8; ++i) {
-    const uint32_t d = (bcd >> (28 - 4 * i)) & 15;
-    if (d > 9) return std::nullopt;
-    digits[i] = char('0' + d);
-  }
-  int first = 0;
-  while (first < 2 && digits[first] == '0') ++first;
-  return std::string(digits + first, digits + 3) + "." + std::string(digits + 3, digits + 8);
+  if (!IsBcd(bcd)) return std::nullopt;
+  const std::string text = MHzText(bcd);
+  size_t first = 0;
+  while (first < 2 && text[first] == '0') ++first;
+  return text.substr(first);
 }
 
 }  // namespace

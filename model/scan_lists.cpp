@@ -15,6 +15,8 @@ constexpr uint32_t kKindAt = FindField(layout::scan_member::kFields, "kind")->of
 constexpr uint32_t kIndexAt = FindField(layout::scan_member::kFields, "channel_index")->offset;
 constexpr uint32_t kMemberSize = 4;
 static_assert(kMembersAt + kMemberSlots * kMemberSize == img::kScanListStride);
+static_assert(FindField(layout::scan_list::kFields, "member_count")->width == 1);
+static_assert(FindField(layout::scan_member::kFields, "kind")->width == 2);
 
 uint32_t MemberAt(uint32_t list, uint32_t k) { return ListBase(list) + kMembersAt + kMemberSize * k; }
 

@@ -3,6 +3,9 @@
 // word before them (0x37588): members as channel entries (kind and record index), the
 // lists that have members, and what a channel delete or clear does to the members.
 //
+// This is the one place that reads and writes the member entries of a scan list record;
+// the zone editors' member lists (model/zones.h) come here for scan lists.
+//
 // Members are taken as stored: a member whose channel has no name (a radio may send
 // such members) is kept and written back like any other.
 #include <cstdint>

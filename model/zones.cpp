@@ -22,41 +22,23 @@ constexpr uint32_t kZoneIndex = FindField(layout::zone_channel::kFields, "channe
 static_assert(FindField(layout::zone::kFields, "name")->width == kNameWidth);
 static_assert(FindField(layout::zone_channel::kFields, "kind")->width == 1);
 
-// Scan list record: member count (u8) at 1, 100 entries of kind (u16) and index (u16).
-constexpr uint32_t kScanCount = FindField(layout::scan_list::kFields, "member_count")->offset;
-constexpr uint32_t kScanEntries = FindField(layout::scan_list::kFields, "members")->offset;
-constexpr uint32_t kScanKind = FindField(layout::scan_member::kFields, "kind")->offset;
-constexpr uint32_t kScanIndex = FindField(layout::scan_member::kFields, "channel_index")->offset;
-static_assert(FindField(layout::scan_list::kFields, "member_count")->width == 1);
-
 constexpr uint32_t kEntrySize = 4;
 static_assert(kZoneEntries + kMemberSlots * kEntrySize == img::kZoneStride);
-static_assert(kScanEntries + kMemberSlots * kEntrySize == img::kScanListStride);
 
 bool ValidZone(int z) { return z >= 0 && uint32_t(z) < kCapacity; }
 
-uint32_t ScanOffset(uint32_t k) { return img::kScanLists + img::kScanListStride * k; }
+// Entry i of zone record z (the scan list records are scan_lists' to read and write).
+uint32_t EntryOffset(uint32_t z, uint32_t i) { return ZoneOffset(z) + kZoneEntries + kEntrySize * i; }
 
-uint32_t EntryOffset(MemberTarget t, uint32_t i) {
-  return t.kind == MemberTarget::Kind::Zone ? ZoneOffset(uint32_t(t.index)) + kZoneEntries + kEntrySize * i
-                                            : ScanOffset(uint32_t(t.index)) + kScanEntries + kEntrySize * i;
+Member ReadEntry(const SettingsImage& image, uint32_t z, uint32_t i) {
+  const uint32_t at = EntryOffset(z, i);
+  return {image.u8(at + kZoneKind), image.u16(at + kZoneIndex)};
 }
 
-Member ReadEntry(const SettingsImage& image, MemberTarget t, uint32_t i) {
-  const uint32_t at = EntryOffset(t, i);
-  if (t.kind == MemberTarget::Kind::Zone) return {image.u8(at + kZoneKind), image.u16(at + kZoneIndex)};
-  return {image.u16(at + kScanKind), image.u16(at + kScanIndex)};
-}
-
-void WriteEntry(SettingsImage& image, MemberTarget t, uint32_t i, Member m) {
-  const uint32_t at = EntryOffset(t, i);
-  if (t.kind == MemberTarget::Kind::Zone) {
-    image.setU8(at + kZoneKind, uint8_t(m.kind));
-    image.setU16(at + kZoneIndex, m.index);
-  } else {
-    image.setU16(at + kScanKind, m.kind);
-    image.setU16(at + kScanIndex, m.index);
-  }
+void WriteEntry(SettingsImage& image, uint32_t z, uint32_t i, Member m) {
+  const uint32_t at = EntryOffset(z, i);
+  image.setU8(at + kZoneKind, uint8_t(m.kind));
+  image.setU16(at + kZoneIndex, m.index);
 }
 
 std::string ChannelName(const SettingsImage& image, uint16_t kind, uint32_t index) {
@@ -148,7 +130,7 @@ bool DeleteZone(SettingsImage& image, uint32_t n, uint32_t z) {
 
 bool MemberTarget::exists() const {
   if (index < 0) return false;
-  return kind == Kind::Zone ? uint32_t(index) < kCapacity : uint32_t(index) < img::kScanListCapacity;
+  return kind == Kind::Zone ? uint32_t(index) < kCapacity : uint32_t(index) < scan::kLists;
 }
 
 uint32_t MemberLimit(MemberTarget t) {
@@ -157,25 +139,30 @@ uint32_t MemberLimit(MemberTarget t) {
 
 uint32_t StoredCount(const SettingsImage& image, MemberTarget t) {
   if (!t.exists()) return 0;
-  if (t.kind == MemberTarget::Kind::Zone) return image.u16(ZoneOffset(uint32_t(t.index)) + kZoneCount);
-  return image.u8(ScanOffset(uint32_t(t.index)) + kScanCount);
+  if (t.kind == MemberTarget::Kind::ScanList) return scan::StoredMemberCount(image, uint32_t(t.index));
+  return image.u16(ZoneOffset(uint32_t(t.index)) + kZoneCount);
 }
 
 std::vector<Member> ReadMembers(const SettingsImage& image, MemberTarget t) {
+  if (!t.exists()) return {};
+  if (t.kind == MemberTarget::Kind::ScanList) return scan::Members(image, uint32_t(t.index));
   std::vector<Member> members;
   const uint32_t n = std::min(StoredCount(image, t), kMemberSlots);
   members.reserve(n);
-  for (uint32_t i = 0; i < n; ++i) members.push_back(ReadEntry(image, t, i));
+  for (uint32_t i = 0; i < n; ++i) members.push_back(ReadEntry(image, uint32_t(t.index), i));
   return members;
 }
 
 bool WriteMembers(SettingsImage& image, MemberTarget t, std::span<const Member> members) {
   if (!t.exists() || members.size() > kMemberSlots) return false;
-  const uint32_t m = uint32_t(members.size());
-  for (uint32_t i = 0; i < m; ++i) WriteEntry(image, t, i, members[i]);
-  for (uint32_t i = m; i < kMemberSlots; ++i) WriteEntry(image, t, i, {kKindEmpty, kEmptyIndex});
-  if (t.kind == MemberTarget::Kind::Zone) image.setU16(ZoneOffset(uint32_t(t.index)) + kZoneCount, uint16_t(m));
-  else image.setU8(ScanOffset(uint32_t(t.index)) + kScanCount, uint8_t(m));
+  if (t.kind == MemberTarget::Kind::ScanList) {
+    scan::SetMembers(image, uint32_t(t.index), std::vector<Member>(members.begin(), members.end()));
+    return true;
+  }
+  const uint32_t z = uint32_t(t.index), m = uint32_t(members.size());
+  for (uint32_t i = 0; i < m; ++i) WriteEntry(image, z, i, members[i]);
+  for (uint32_t i = m; i < kMemberSlots; ++i) WriteEntry(image, z, i, {kKindEmpty, kEmptyIndex});
+  image.setU16(ZoneOffset(z) + kZoneCount, uint16_t(m));
   return true;
 }
 

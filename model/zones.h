@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/scan_lists.h"
 #include "model/settings_image.h"
 
 namespace relvan::zones {
@@ -26,21 +27,18 @@ inline constexpr uint32_t kCapacity = img::kZoneCapacity;  // zone records in th
 inline constexpr uint32_t kMaxZones = 1;
 inline constexpr uint32_t kNameWidth = 32;
 inline constexpr int kNameChars = 10;           // characters a name edit accepts
-inline constexpr uint32_t kMemberSlots = 100;   // entries of a zone or scan list record
+inline constexpr uint32_t kMemberSlots = scan::kMemberSlots;  // entries of a zone record, as of a scan list
 inline constexpr uint32_t kZoneMemberLimit = 16;   // members Add lets a zone have
 inline constexpr uint32_t kScanMemberLimit = 100;  // members Add lets a scan list have
 
-inline constexpr uint16_t kKindAnalog = 0, kKindDigital = 1;
-// An empty slot: kind 0xFF in a zone entry (one byte), 0x00FF in a scan list entry (a word).
-inline constexpr uint16_t kKindEmpty = 0x00FF;
-inline constexpr uint16_t kEmptyIndex = 0x00FF;
-
-// One member: the channel kind and its record index, as stored.
-struct Member {
-  uint16_t kind;
-  uint16_t index;
-  bool operator==(const Member&) const = default;
-};
+// One member: the channel kind and its record index, as stored; the same pair as a scan
+// list member. An empty slot: kind 0xFF in a zone entry (one byte), 0x00FF in a scan list
+// entry (a word).
+using scan::kEmptyIndex;
+using scan::kKindAnalog;
+using scan::kKindDigital;
+using scan::kKindEmpty;
+using scan::Member;
 
 // Image offset of zone record z (z < 32).
 constexpr uint32_t ZoneOffset(uint32_t z) { return img::kZones + img::kZoneStride * z; }

@@ -23,6 +23,24 @@ TEST(BcdFrequency, ToMHz) {
   EXPECT_DOUBLE_EQ(MHzFromBcd(0x40012345), 400.12345);
 }
 
+// The five-decimal text keeps all eight digits (leading zeros too) and shows a word that
+// is no BCD as its hex digits instead of a made-up frequency.
+TEST(BcdFrequency, FiveDecimalText) {
+  struct Case {
+    uint32_t word;
+    const char* text;
+    bool bcd;
+  } cases[] = {
+      {0x40012345, "400.12345", true}, {0x13600000, "136.00000", true}, {0x00000000, "000.00000", true},
+      {0x09912345, "099.12345", true}, {0x000000FF, "000.000FF", false}, {0x4A000000, "4A0.00000", false},
+      {0xFFFFFFFF, "FFF.FFFFF", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MHzText(c.word), c.text) << std::hex << c.word;
+    EXPECT_EQ(IsBcd(c.word), c.bcd) << std::hex << c.word;
+  }
+}
+
 TEST(BcdFrequency, ModuleHzBothWays) {
   EXPECT_EQ(BcdFromHz(136000000), 0x13600000u);
   EXPECT_EQ(BcdFromHz(462550000), 0x46255000u);
