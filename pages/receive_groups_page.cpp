@@ -13,6 +13,7 @@
 
 #include "app/messenger.h"
 #include "model/contacts.h"
+#include "model/text_codec.h"
 #include "pages/list_columns.h"
 #include "pages/member_picker.h"
 #include "pages/page_scroll.h"
@@ -151,15 +152,17 @@ void CDlgScreen13::LoadFromImage() {
 }
 
 void CDlgScreen13::CommitPending() {
+  // Names are trimmed as a load trims a stored name (ASCII white space only), so a name
+  // the load showed stays unchanged even when it ends in an ideographic space, which
+  // QString::trimmed would cut.
   std::array<std::string, rxgroups::kGroups> names;
   bool changed = false;
   for (int g = 0; g < int(kBoxes.size()); ++g) {
-    const QString text = NameEdit(g)->text().trimmed();
-    names[size_t(g)] = text.toStdString();
-    if (text != loaded_[size_t(g)]) changed = true;
+    names[size_t(g)] = Trim(NameEdit(g)->text().toStdString());
+    if (Q(names[size_t(g)]) != loaded_[size_t(g)]) changed = true;
   }
   rxgroups::CommitNames(Image(), names, changed);
-  for (int g = 0; g < int(kBoxes.size()); ++g) loaded_[size_t(g)] = NameEdit(g)->text().trimmed();
+  for (int g = 0; g < int(kBoxes.size()); ++g) loaded_[size_t(g)] = Q(names[size_t(g)]);
 }
 
 bool CDlgScreen13::eventFilter(QObject* watched, QEvent* e) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 #include <algorithm>
 
@@ -36,6 +37,43 @@ class FileFidelityTest : public GuiTest {
   }
 };
 
+// Whether the window shows a receive group name, judged from the field's bytes alone:
+// the text runs to the first zero of its 32 bytes and is decoded double-byte (GBK), then
+// trimmed of ASCII white space. A byte below 0x80 that is not white space always shows:
+// alone, or as the second half of a double-byte character, which shows too; when the
+// pair is not a character, its first byte is skipped and the second shows alone. Bytes
+// that are all white space show nothing. Anything else depends on the code page's table.
+enum class Shown { Name, Nothing, Unknown };
+Shown ShownRxGroupName(const SettingsImage& im, uint32_t g) {
+  const uint8_t* field = im.at(img::kRxGroups + img::kRxGroupStride * g);
+  bool highBytes = false;
+  for (uint32_t i = 0; i < 32 && field[i] != 0; ++i) {
+    const uint8_t b = field[i];
+    if (b >= 0x80) highBytes = true;
+    else if (b != ' ' && (b < 0x09 || b > 0x0d)) return Shown::Name;
+  }
+  return highBytes ? Shown::Unknown : Shown::Nothing;
+}
+
+// The receive group in-use count after an open and a save with no edit: the count the
+// file holds, lowered to the number of leading groups whose names show when that is
+// lower; never raised.
+uint8_t ExpectedRxGroupCount(const SettingsImage& in) {
+  const uint8_t stored = in.u8(img::kRxGroupCount);
+  uint8_t count = 0;
+  while (count < stored && count < 8) {
+    const Shown shown = ShownRxGroupName(in, count);
+    if (shown == Shown::Nothing) break;
+    if (shown == Shown::Unknown) {
+      ADD_FAILURE() << "receive group " << int(count) << "'s name is only bytes of 0x80 and above; pick a fixture "
+                    << "whose names can be judged without the code page's table";
+      break;
+    }
+    ++count;
+  }
+  return count;
+}
+
 // The bytes an open followed by a save may change, and what they become:
 //  - the lone worker page's load: a 0 lone work time, lone work alarm time, man-down
 //    alarm time, man-down time, emergency alarm counts or alarm interval becomes 1, a 0
@@ -43,7 +81,8 @@ class FileFidelityTest : public GuiTest {
 //  - the identity page's load: the sending format becomes 7 (Unicode), the delayed mode
 //    1 (the page is prepared at start-up), a single call time above 300 s becomes 300;
 //  - the scan list count word: the number of lists whose member count is not 0;
-//  - the receive group commit: the in-use count may drop to the leading named groups;
+//  - the receive group commit: the in-use count drops to the number of leading groups
+//    whose names show, when that is lower (ExpectedRxGroupCount);
 //  - the messages page's commit before the save: the text field of the last row each
 //    of its two tables loaded is written again (trimmed, zero-padded); its number stays.
 // Every other byte must come back as it was.
@@ -67,14 +106,7 @@ void ExpectOnlyNormalisedBytesChanged(const SettingsImage& in, const SettingsIma
     if (in.u8(img::kScanLists + img::kScanListStride * s + 1) != 0) ++listsWithMembers;
   for (uint32_t i = 0; i < 4; ++i) expect(0x37588 + i, uint8_t(listsWithMembers >> (8 * i)));
 
-  // The receive group commit may lower the in-use count to the number of leading
-  // named groups; it never raises it or sets anything else.
-  uint8_t named = 0;
-  while (named < 8 && !in.text(img::kRxGroups + img::kRxGroupStride * named, 32).empty()) ++named;
-  ruled[img::kRxGroupCount] = true;
-  const uint8_t rxBefore = in.u8(img::kRxGroupCount), rxAfter = out.u8(img::kRxGroupCount);
-  EXPECT_TRUE(rxAfter == rxBefore || (rxAfter == named && named < rxBefore))
-      << int(rxBefore) << " -> " << int(rxAfter) << " with " << int(named) << " named groups";
+  expect(img::kRxGroupCount, ExpectedRxGroupCount(in));
 
   for (msgs::TextTable t : {msgs::TextTable::Status, msgs::TextTable::Quick}) {
     const size_t rows = msgs::LoadTexts(in, t).size();
@@ -106,6 +138,40 @@ TEST_F(FileFidelityTest, FilesOfRandomBytesChangeOnlyNormalisedBytes) {
     SCOPED_TRACE(seed);
     const SettingsImage in = RandomImage(seed);
     ExpectOnlyNormalisedBytesChanged(in, OpenAndSave(in));
+  }
+}
+
+// The receive group count on its own, with names planted byte by byte.
+TEST_F(FileFidelityTest, TheReceiveGroupCountOnlyDropsToTheLeadingShownNames) {
+  struct Case {
+    const char* what;
+    uint8_t stored;
+    std::vector<std::string> names;  // raw field bytes of the leading groups
+    uint8_t after;
+  };
+  const Case cases[] = {
+      {"hidden by a zero count", 0, {"A", "B", "C", "D", "E", "F", "G", "H"}, 0},
+      {"stale names behind the count", 3, {"A", "B", "C", "D", "E", "F", "G", "H"}, 3},
+      {"a gap lowers it", 8, {"A", "B", "", "D", "E", "F", "G", "H"}, 2},
+      {"white space is no name", 5, {"A", " \t\r\n", "C", "D", "E"}, 1},
+      {"a count past the table", 200, {"A", "B", "C", "D", "E", "F", "G", "H"}, 8},
+      {"a count past the table, a gap", 255, {"A", "B", "C"}, 3},
+      {"double-byte names", 3, {"\xd7\xe9" "1", "x\xd7\xe9", "\xd7\xe9" "3"}, 3},
+      // An ideographic space (0xa1 0xa1) ends the first name: the load keeps it, so
+      // the name is the one the load showed and nothing is rewritten.
+      {"an ideographic space at the end", 1, {"AB\xa1\xa1", "C"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsImage in;
+    in.setBandCode(4);
+    in.setU8(img::kRxGroupCount, c.stored);
+    for (size_t g = 0; g < c.names.size(); ++g)
+      std::memcpy(in.at(img::kRxGroups + img::kRxGroupStride * uint32_t(g)), c.names[g].data(), c.names[g].size());
+    ASSERT_EQ(ExpectedRxGroupCount(in), c.after);
+    const SettingsImage out = OpenAndSave(in);
+    EXPECT_EQ(out.u8(img::kRxGroupCount), c.after);
+    ExpectOnlyNormalisedBytesChanged(in, out);
   }
 }
 
