@@ -22,14 +22,10 @@ using namespace achpage;
 namespace {
 
 namespace msg {
-constexpr Tr kNameEmpty{"信道名不能为空", "The name of the channel cannot be empty"};
-constexpr Tr kNameTaken{"信道名称不能重复!", "the channel name cannot be repeated!"};
 // Chinese for language code "0", English otherwise.
 constexpr Tr kFrequencyDiffers{"修改频率不一样", "The frequency of modification is different.", {}, LangRule::C};
 constexpr Tr kClearAll{"确定要删除全部模拟信道吗？", "Are you sure you want to delete all analog channels ?"};
 constexpr Tr kScanList{"扫描列表", "Scan list"};
-constexpr Tr kRxTitle{"-接收频率", "-RX frequency"};
-constexpr Tr kTxTitle{"-发射频率", "-TX frequency"};
 }  // namespace msg
 
 constexpr Tr kDisableOnly[] = {{"禁止", "Disable"}};
@@ -91,20 +87,17 @@ constexpr std::array<FieldDesc, 2> kToneTypes{{
                   .labelText = ZhOnly("接收亚音频类型")}),
 }};
 
-template <size_t... N>
-constexpr auto Join(const std::array<FieldDesc, N>&... parts) {
-  std::array<FieldDesc, (N + ...)> out{};
-  size_t i = 0;
-  ((std::copy(parts.begin(), parts.end(), out.begin() + i), i += N), ...);
-  return out;
-}
-
 constexpr auto kSingleFields = Fields({}, {});
 constexpr auto kListFields =
-    Join(Fields(Help({"接收频率", "RX frequency"}, {"请输入接收频率", "Please input the RX frequency"}),
+    JoinFields(Fields(Help({"接收频率", "RX frequency"}, {"请输入接收频率", "Please input the RX frequency"}),
                 Help({"发射频率", "TX frequency"}, {"请输入发射频率", "Please input the TX frequency"})),
          kToneTypes);
 static_assert(FieldsFit(kSingleFields) && FieldsFit(kListFields));
+// ChannelForm reads the name and the frequency words through these fields.
+static_assert(kSingleFields[0].control == kName && kSingleFields[0].at.offset == ach::kName &&
+              kSingleFields[0].at.width == ach::kNameWidth);
+static_assert(kSingleFields[1].control == kRx && kSingleFields[1].at.offset == ach::kRx &&
+              kSingleFields[2].control == kTx && kSingleFields[2].at.offset == ach::kTx);
 
 // The lists a commit stores, in list column order (columns 4..11).
 constexpr int kColumnLists[] = {kRxOnly, kBandwidth, kNoise, kTail, kRxTone, kTxTone, kAutoScan, kScanList};
@@ -129,64 +122,36 @@ constexpr ListColumn kColumns[kColumnCount] = {
 
 const RecordListSpec kListSpec{.table = kAnalogTable,
                                .columns = kColumns,
-                               .group = 0,
+                               .nameColumn = kColName,
                                .groupTitle = {"模拟信道", "Simulated Channel"},
                                .list = kList,
                                .add = kAdd,
                                .remove = kDelete,
                                .clear = kClear,
-                               .addText = {"添加", "Add"},
-                               .removeText = {"删除", "Delete"},
-                               .clearText = {"清空", "Clear"},
                                .branch = Branch::Analog};
 
-bool IsTone(int control) { return control == kRxTone || control == kTxTone; }
+const ChannelFormSpec kFormSpec{.table = kAnalogTable,
+                                .name = kName,
+                                .rx = kRx,
+                                .tx = kTx,
+                                .txGroupTitle = {"发送", "Transmitting"},
+                                .formControls = kFormControls,
+                                .emptiedLists = kColumnLists,
+                                .branch = Branch::Analog,
+                                .entries = &AppState::analogChannels,
+                                .listPage = PageId::Screen04};
 
-QString U8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+bool IsTone(int control) { return control == kRxTone || control == kTxTone; }
 
 }  // namespace
 
 // ---- AnalogChannelForm ---------------------------------------------------------------------
 
 AnalogChannelForm::AnalogChannelForm(PageHost* host, PageId id, QWidget* parent, bool listPage)
-    : CPage(host, id, parent), listPage_(listPage) {
+    : ChannelForm(host, id, parent, listPage, kFormSpec) {
   if (listPage) SetFields(kListFields);
   else SetFields(kSingleFields);
 }
-
-int AnalogChannelForm::BuildForm(QGridLayout* grid, int pairs) {
-  int row = 0, column = 0;
-  for (const FieldDesc& f : Fields()) {
-    const bool inGroupBox = !listPage_ && (f.control == kRx || f.control == kTx);
-    if (inGroupBox) {
-      QGroupBox* box = f.control == kRx ? MakeGroupBox(kRxGroup, {"接收", "Receiving"})
-                                        : MakeGroupBox(kTxGroup, {"发送", "Transmitting"});
-      auto* inner = new QGridLayout(box);
-      inner->addWidget(MakeLabel(f, box), 0, 0);
-      inner->addWidget(MakeControl(f, box), 0, 1);
-      if (column != 0) column = 0, ++row;
-      grid->addWidget(box, row++, 0, 1, 2 * pairs);
-      continue;
-    }
-    QLabel* label = MakeLabel(f);
-    QWidget* control = MakeControl(f);
-    if (f.hidden) {
-      if (label) label->hide();
-      continue;
-    }
-    grid->addWidget(label, row, column * 2);
-    grid->addWidget(control, row, column * 2 + 1);
-    if (++column == pairs) column = 0, ++row;
-  }
-  if (column != 0) ++row;
-  return row;
-}
-
-bool AnalogChannelForm::RecordPresent() const {
-  return record_ >= 0 && record_ < int(kAnalogTable.capacity) && Image().u8(kAnalogTable.Offset(record_)) != 0;
-}
-
-uint32_t AnalogChannelForm::RecordBase() const { return kAnalogTable.Offset(std::max(record_, 0)); }
 
 void AnalogChannelForm::FillChoices(const FieldDesc& f, QComboBox* box) {
   if (IsTone(f.control)) {
@@ -232,99 +197,17 @@ QString AnalogChannelForm::ChoiceText(int control, int index) const {
   return box->itemText(index);
 }
 
-void AnalogChannelForm::ResetForm() {
-  DropPendingEdits();
-  ApplyTexts();
-  RefillLists();
-}
-
 void AnalogChannelForm::LoadForm(int index) {
   setRecord(index);
   CPage::LoadFromImage();
-  const AnalogChannelRecord rec(Image(), uint32_t(index));
-  Edit(kName)->setText(QString::fromStdString(rec.name()));
-  Edit(kRx)->setText(QString::fromStdString(freq::WordText(rec.rx())));
-  Edit(kTx)->setText(QString::fromStdString(freq::WordText(rec.tx())));
-  DropPendingEdits();
-  for (int id : {kName, kRx, kTx}) {
-    QLineEdit* edit = Edit(id);
-    if (QApplication::focusWidget() == edit) OnFieldFocus(*Field(id), edit);
-  }
+  LoadBoxes();
+  KeepFocusedBoxes();
 }
 
-void AnalogChannelForm::EmptyForm() {
-  for (int id : {kName, kRx, kTx}) Edit(id)->clear();
-  for (int id : kColumnLists) List(id)->setCurrentIndex(-1);
-}
-
-void AnalogChannelForm::EnableForm(bool on) {
-  for (int id : kFormControls) Control(id)->setEnabled(on);
-}
-
-int AnalogChannelForm::PendingSlot(int control) const {
-  switch (control) {
-    case kName: return 0;
-    case kRx: return 1;
-    case kTx: return 2;
-    default: return -1;
-  }
-}
-
-void AnalogChannelForm::OnFieldFocus(const FieldDesc& f, QLineEdit* edit) {
-  const int slot = PendingSlot(f.control);
-  if (slot < 0) return;
-  pending_[size_t(slot)] = true;
-  previous_[size_t(slot)] = edit->text().trimmed();
-  if (f.control == kName || !host()) return;
-  if (listPage_) {
-    ShowFieldHelp(f);
-    return;
-  }
-  const QString box = edit->text();
-  if (f.control == kRx)
-    host()->ShowHelp(box + msg::kRxTitle.Q(),
-                     IsEnglishB() ? "Please input the " + box + " RX frequency" : "请输入信道" + box + "接收频率");
-  else
-    host()->ShowHelp(box + msg::kTxTitle.Q(),
-                     IsEnglishB() ? "Please input the " + box + " TX frequency" : "请输入信道" + box + "发射频率");
-}
-
-void AnalogChannelForm::OnFieldCommit(const FieldDesc& f, QLineEdit* edit) {
-  const int slot = PendingSlot(f.control);
-  if (slot < 0 || !pending_[size_t(slot)]) return;
-  pending_[size_t(slot)] = false;
-  if (!RecordPresent()) return;
-  if (f.control == kName) CommitName(edit);
-  else CommitFrequency(f, edit);
-}
-
-void AnalogChannelForm::RunPendingEdits() {
-  for (int id : {kName, kRx, kTx}) OnFieldCommit(*Field(id), Edit(id));
-}
-
-void AnalogChannelForm::CommitName(QLineEdit* edit) {
-  const QString previous = previous_[0];
-  const QString name = QString::fromStdString(digital::FitName(edit->text().toStdString()));
-  const digital::NameCheck check = digital::CheckName(name.toStdString(), previous.toStdString(), OtherNames());
-  if (check == digital::NameCheck::Accepted) {
-    edit->setText(name);
-    ApplyName(name);
-    return;
-  }
-  if (check == digital::NameCheck::Empty) Message(msg::kNameEmpty.Q());
-  else if (check == digital::NameCheck::Duplicate) Message(msg::kNameTaken.Q());
-  edit->setText(previous);
-}
-
-void AnalogChannelForm::CommitFrequency(const FieldDesc& f, QLineEdit* edit) {
-  const QString previous = previous_[size_t(PendingSlot(f.control))];
-  auto refuse = [&] {
-    Message(U8(freq::RangeMessage(App().languageCode)));
-    edit->setText(previous);
-  };
+void AnalogChannelForm::CommitFrequency(const FieldDesc& f, QLineEdit* edit, const QString& previous) {
   if (f.control == kRx) {
     const std::optional<analog::ReceiveEdit> e = analog::EditReceive(edit->text().toStdString(), Image().bandCode());
-    if (!e) return refuse();
+    if (!e) return RefuseFrequency(edit, previous);
     const QString text = QString::fromStdString(e->text);
     edit->setText(text);
     AfterFrequencyEdit(kRx, text, e->word);
@@ -333,7 +216,7 @@ void AnalogChannelForm::CommitFrequency(const FieldDesc& f, QLineEdit* edit) {
   const analog::TransmitEdit e =
       analog::EditTransmit(Edit(kRx)->text().toStdString(), edit->text().toStdString(), Image().bandCode());
   switch (e.kind) {
-    case analog::TransmitEdit::Refused: return refuse();
+    case analog::TransmitEdit::Refused: return RefuseFrequency(edit, previous);
     case analog::TransmitEdit::CopyReceive: edit->setText(QString::fromStdString(e.text)); return;
     case analog::TransmitEdit::Stored: break;
   }
@@ -363,8 +246,7 @@ void CDlgScreen04::InitPage() {
 }
 
 void CDlgScreen04::LoadFromImage() {
-  setRecord(-1);
-  DropPendingEdits();
+  CloseRecord();
   list_->LoadRows();
   // AnalogChannelList follows the rows: no tree branch shows it, but the zones and the
   // pickers take the analog channel count from it.
@@ -372,8 +254,6 @@ void CDlgScreen04::LoadFromImage() {
     h->ClearTreeBranch(Branch::Analog);
     for (int r = 0; r < RowCount(); ++r) h->AddTreeEntry(Branch::Analog, RecordName(r));
   }
-  EmptyForm();
-  EnableForm(false);
 }
 
 void CDlgScreen04::FillRow(int row) {
@@ -414,27 +294,13 @@ void CDlgScreen04::StoreRecord(int row) {
   FillRow(row);
 }
 
-void CDlgScreen04::LoadRecord(int row) {
-  LoadForm(row);
-  EnableForm(true);
-}
-
-void CDlgScreen04::ForgetForm() {
-  setRecord(-1);
-  DropPendingEdits();
-  EmptyForm();
-  EnableForm(false);
-}
-
 void CDlgScreen04::OnLanguageChanged() {
   CommitPending();
   InitPage();
 }
 
 std::optional<QString> CDlgScreen04::AddRecord(int count) {
-  std::vector<std::string> names;
-  for (int r = 0; r < count; ++r) names.push_back(list_->Cell(r, kColName).toStdString());
-  const std::optional<std::string> name = analog::NextFreeName(names, App().languageCode == "0");
+  const std::optional<std::string> name = analog::NextFreeName(list_->Names(), App().languageCode == "0");
   if (!name || !analog::AddRecord(Image(), uint32_t(count), *name)) return std::nullopt;
   if (count == 0) EnableForm(true);
   return QString::fromStdString(*name);
@@ -452,44 +318,11 @@ void CDlgScreen04::ClearRecords(int count) {
   analog::ClearRecords(Image(), uint32_t(count), uint32_t(App().zones.size()));
 }
 
-QString CDlgScreen04::RecordName(int record) const {
-  return QString::fromStdString(Image().text(kAnalogTable.Offset(record), ach::kNameWidth));
-}
-
-void CDlgScreen04::AddFromTree() {
-  list_->Add();
-  if (isHidden()) list_->ForgetRow();
-}
-
-void CDlgScreen04::DeleteFromTree(const QString& name) {
-  for (int r = 0; r < RowCount(); ++r) {
-    if (list_->Cell(r, kColName) != name) continue;
-    list_->SelectRow(r);
-    list_->Delete();
-    if (isHidden()) list_->ForgetRow();
-    return;
-  }
-}
-
 void CDlgScreen04::OnTreeEntryRenamed(Branch branch, int index, const QString& name) {
-  if (branch != Branch::Analog || index < 0 || index >= RowCount()) return;
-  list_->SetCell(index, kColName, name);
-  if (index == CurrentRow()) Edit(kName)->setText(name);
+  if (list_->RowRenamed(branch, index, name)) Edit(kName)->setText(name);
 }
 
-void CDlgScreen04::ApplyName(const QString& name) {
-  const int current = CurrentRow();
-  list_->SetCell(current, kColName, name);
-  const TreeList& entries = App().analogChannels;
-  if (host() && current < entries.size()) host()->RenameTreeEntry(Branch::Analog, entries.item(current), name);
-}
-
-std::vector<std::string> CDlgScreen04::OtherNames() const {
-  std::vector<std::string> names;
-  for (int r = 0; r < RowCount(); ++r)
-    if (r != CurrentRow()) names.push_back(list_->Cell(r, kColName).toStdString());
-  return names;
-}
+void CDlgScreen04::ApplyName(const QString& name) { list_->RenameCurrent(name); }
 
 void CDlgScreen04::AfterFrequencyEdit(int box, const QString& text, uint32_t word) {
   const int current = CurrentRow();
@@ -518,56 +351,13 @@ void CDlgScreen04::OnListSelect(const FieldDesc& f, QComboBox* box, int index) {
 
 CAnalogueChannel::CAnalogueChannel(PageHost* host, QWidget* parent)
     : AnalogChannelForm(host, PageId::AnalogueChannel, parent, false) {
-  auto* outer = new QGridLayout(this);
-  auto* form = new QGridLayout;
-  const int rows = BuildForm(form, 2);
-  form->setRowStretch(rows, 1);
-  outer->addLayout(form, 0, 0);
-  outer->setColumnStretch(1, 1);
+  BuildSinglePage();
   InitPage();
 }
 
 void CAnalogueChannel::InitPage() {
   ResetForm();
   LoadFromImage();
-}
-
-void CAnalogueChannel::LoadFromImage() {
-  const bool present = RecordPresent();
-  if (present) {
-    LoadForm(RecordIndex());
-  } else {
-    setRecord(-1);
-    EmptyForm();
-  }
-  EnableForm(present);
-}
-
-void CAnalogueChannel::PrepareShow(const ShowRequest& r) {
-  RunPendingEdits();
-  if (CPage* list = host() ? host()->Page(PageId::Screen04) : nullptr) list->LeaveRow();
-  if (r.item) setRecord(App().analogChannels.indexOf(r.item));
-  InitPage();
-}
-
-void CAnalogueChannel::setVisible(bool visible) {
-  if (!visible && !isHidden()) RunPendingEdits();
-  AnalogChannelForm::setVisible(visible);
-}
-
-void CAnalogueChannel::ApplyName(const QString& name) {
-  const int index = RecordIndex();
-  AnalogChannelRecord(Image(), uint32_t(index)).setName(name.toStdString());
-  TreeList& list = App().analogChannels;
-  if (host() && index < list.size()) host()->RenameTreeEntry(Branch::Analog, list.item(index), name);
-}
-
-std::vector<std::string> CAnalogueChannel::OtherNames() const {
-  std::vector<std::string> names;
-  const TreeList& list = App().analogChannels;
-  for (int i = 0; i < list.size(); ++i)
-    if (i != RecordIndex()) names.push_back(list.name(i).toStdString());
-  return names;
 }
 
 void CAnalogueChannel::AfterFrequencyEdit(int box, const QString&, uint32_t word) {

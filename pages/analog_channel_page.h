@@ -2,14 +2,14 @@
 // The analog channel pages: the list page CDlgScreen04 (dialog 329) and the single
 // channel page CAnalogueChannel (dialog 314). Neither has a tree node; both load,
 // change language and commit with the other pages. They share AnalogChannelForm: the
-// controls and their choices, the name and frequency rules. The list page is a
-// RecordList over the analog records and keeps AnalogChannelList with its rows.
-#include <array>
+// controls and their choices and the frequency rules (the rest of the form is
+// ChannelForm's). The list page is a RecordList over the analog records and keeps
+// AnalogChannelList with its rows.
 #include <string>
 #include <vector>
 
 #include "model/analog_channels.h"
-#include "pages/page.h"
+#include "pages/channel_form.h"
 #include "pages/record_list.h"
 
 class QGridLayout;
@@ -18,8 +18,8 @@ namespace relvan {
 
 namespace achpage {
 inline constexpr int kName = 1314, kNameLabel = 1203;
-inline constexpr int kRx = 1315, kRxLabel = 1205, kRxGroup = 1409;
-inline constexpr int kTx = 1316, kTxLabel = 1207, kTxGroup = 1410;
+inline constexpr int kRx = 1315, kRxLabel = 1205;
+inline constexpr int kTx = 1316, kTxLabel = 1207;
 inline constexpr int kRxOnly = 1210, kRxOnlyLabel = 1209;
 inline constexpr int kBandwidth = 1212, kBandwidthLabel = 1211;
 inline constexpr int kNoise = 1214, kNoiseLabel = 1213;
@@ -37,49 +37,24 @@ inline constexpr int kList = 1229, kAdd = 1311, kDelete = 1312, kClear = 1313;
 inline constexpr RecordTable kAnalogTable{img::kAnalogChannels, img::kAnalogStride, img::kChannelCapacity,
                                           &CountLeadingAnalog};
 
-class AnalogChannelForm : public CPage {
+// The form both analog channel pages show, bound to one record (RecordIndex()).
+class AnalogChannelForm : public ChannelForm {
   Q_OBJECT
- public:
-  int RecordIndex() const { return record_; }
-  bool RecordPresent() const;
-  void RunPendingEdits();
-
  protected:
   AnalogChannelForm(PageHost* host, PageId id, QWidget* parent, bool listPage);
 
-  int BuildForm(QGridLayout* grid, int pairs);
-  void ResetForm();
-  void LoadForm(int index);
-  void EmptyForm();
-  void EnableForm(bool on);
+  void LoadForm(int index) override;
+  // The text of choice `index` of a list; empty when `index` names none.
   QString ChoiceText(int control, int index) const;
-  void DropPendingEdits() { pending_.fill(false); }
-  void setRecord(int index) { record_ = index; }
 
-  // A typed name passed the rules; the page applies it.
-  virtual void ApplyName(const QString& name) = 0;
-  virtual std::vector<std::string> OtherNames() const = 0;
   // A frequency box's new text and word (the receive box also sets the transmit box on
   // the list page).
   virtual void AfterFrequencyEdit(int box, const QString& text, uint32_t word) = 0;
 
-  uint32_t RecordBase() const override;
   void FillChoices(const FieldDesc& f, QComboBox* box) override;
   int IndexFromImage(const FieldDesc& f) const override;
   void StoreIndex(const FieldDesc& f, int index) override;
-  void OnFieldFocus(const FieldDesc& f, QLineEdit* edit) override;
-  void OnFieldCommit(const FieldDesc& f, QLineEdit* edit) override;
-
-  const bool listPage_;
-
- private:
-  void CommitName(QLineEdit* edit);
-  void CommitFrequency(const FieldDesc& f, QLineEdit* edit);
-  int PendingSlot(int control) const;
-
-  int record_ = -1;
-  std::array<bool, 3> pending_{};
-  std::array<QString, 3> previous_;
+  void CommitFrequency(const FieldDesc& f, QLineEdit* edit, const QString& previous) override;
 };
 
 class CDlgScreen04 : public AnalogChannelForm, public RecordListOwner {
@@ -95,8 +70,8 @@ class CDlgScreen04 : public AnalogChannelForm, public RecordListOwner {
   void OnLanguageChanged() override;
   void PrepareForReload() override { list_->ForgetRow(); }
   void ReloadFromImage() override { InitPage(); }
-  void AddFromTree() override;
-  void DeleteFromTree(const QString& name) override;
+  void AddFromTree() override { list_->AddFromTree(); }
+  void DeleteFromTree(const QString& name) override { list_->DeleteNamed(name); }
   void LeaveRow() override { list_->LeaveRow(); }
   void OnTreeEntryRenamed(Branch branch, int index, const QString& name) override;
 
@@ -110,21 +85,21 @@ class CDlgScreen04 : public AnalogChannelForm, public RecordListOwner {
 
  protected:
   void ApplyName(const QString& name) override;
-  std::vector<std::string> OtherNames() const override;
+  std::vector<std::string> OtherNames() const override { return list_->Names(CurrentRow()); }
   void AfterFrequencyEdit(int box, const QString& text, uint32_t word) override;
   void OnListSelect(const FieldDesc& f, QComboBox* box, int index) override;
 
   void FillRow(int row) override;
-  void LoadRecord(int row) override;
+  void LoadRecord(int row) override { OpenRecord(row); }
   void StoreRecord(int row) override;
-  void RunPendingEdits() override { AnalogChannelForm::RunPendingEdits(); }
-  void ForgetForm() override;
+  void RunPendingEdits() override { ChannelForm::RunPendingEdits(); }
+  void ForgetForm() override { CloseRecord(); }
   std::optional<QString> AddRecord(int count) override;
   std::optional<Tr> RefuseDelete(int count) const override;
   void DeleteRecord(int count, int record) override;
   Tr ClearQuestion() const override;
   void ClearRecords(int count) override;
-  QString RecordName(int record) const override;
+  QString RecordName(int record) const override { return StoredName(record); }
 
  private:
   RecordList* list_ = nullptr;
@@ -136,13 +111,12 @@ class CAnalogueChannel : public AnalogChannelForm {
   CAnalogueChannel(PageHost* host, QWidget* parent);
 
   void InitPage() override;
-  void LoadFromImage() override;
-  void PrepareShow(const ShowRequest& r) override;
-  void setVisible(bool visible) override;
+  void LoadFromImage() override { LoadSingleRecord(); }
+  void PrepareShow(const ShowRequest& r) override { ShowItem(r); }
 
  protected:
-  void ApplyName(const QString& name) override;
-  std::vector<std::string> OtherNames() const override;
+  void ApplyName(const QString& name) override { RenameRecord(name); }
+  std::vector<std::string> OtherNames() const override { return OtherItemNames(); }
   void AfterFrequencyEdit(int box, const QString& text, uint32_t word) override;
 };
 

@@ -46,15 +46,12 @@ constexpr ListColumn kColumns[kColumnCount] = {
 
 const RecordListSpec kListSpec{.table = kDigitalTable,
                            .columns = kColumns,
-                           .group = 0,
+                           .nameColumn = kColName,
                            .groupTitle = {"数字信道", "Digital Channel"},
                            .list = kList,
                            .add = kAdd,
                            .remove = kDelete,
                            .clear = kClear,
-                           .addText = {"添加", "Add"},
-                           .removeText = {"删除", "Delete"},
-                           .clearText = {"清空", "Clear"},
                            .branch = Branch::Digital};
 
 // The lists whose position a commit stores into the byte of their field. Lists without
@@ -84,12 +81,10 @@ void CDlgScreen05::InitPage() {
 }
 
 void CDlgScreen05::LoadFromImage() {
-  setRecord(-1);
-  DropPendingEdits();
+  CloseRecord();
   list_->LoadRows();
   SetSlotChoices(true);
-  EmptyForm();
-  EnableForm(false);
+  EmptyForm();  // the slot list's new choices select none
 }
 
 void CDlgScreen05::FillRow(int row) {
@@ -128,18 +123,6 @@ void CDlgScreen05::StoreRecord(int row) {
   FillRow(row);
 }
 
-void CDlgScreen05::LoadRecord(int row) {
-  LoadForm(row);
-  EnableForm(true);
-}
-
-void CDlgScreen05::ForgetForm() {
-  setRecord(-1);
-  DropPendingEdits();
-  EmptyForm();
-  EnableForm(false);
-}
-
 void CDlgScreen05::OnLanguageChanged() {
   // The row being edited is stored before the page rebuilds itself from the image.
   CommitPending();
@@ -157,9 +140,7 @@ void CDlgScreen05::setVisible(bool visible) {
 }
 
 std::optional<QString> CDlgScreen05::AddRecord(int count) {
-  std::vector<std::string> names;
-  for (int r = 0; r < count; ++r) names.push_back(list_->Cell(r, kColName).toStdString());
-  const std::optional<std::string> name = digital::NextFreeName(names, App().languageCode == "0");
+  const std::optional<std::string> name = digital::NextFreeName(list_->Names(), App().languageCode == "0");
   if (!name || !digital::AddRecord(Image(), uint32_t(count), *name)) return std::nullopt;
   return QString::fromStdString(*name);
 }
@@ -179,47 +160,12 @@ void CDlgScreen05::ClearRecords(int count) {
   digital::ClearRecords(Image(), uint32_t(count), uint32_t(App().zones.size()));
 }
 
-QString CDlgScreen05::RecordName(int record) const {
-  return QString::fromStdString(Image().text(kDigitalTable.Offset(record), dch::kNameWidth));
-}
-
-void CDlgScreen05::AddFromTree() {
-  list_->Add();
-  if (isHidden()) list_->ForgetRow();
-}
-
-void CDlgScreen05::DeleteFromTree(const QString& name) {
-  for (int r = 0; r < RowCount(); ++r) {
-    if (list_->Cell(r, kColName) != name) continue;
-    list_->SelectRow(r);
-    list_->Delete();
-    // A hidden page holds no row: the single channel page may edit its record next.
-    if (isHidden()) list_->ForgetRow();
-    return;
-  }
-}
-
 void CDlgScreen05::OnTreeEntryRenamed(Branch branch, int index, const QString& name) {
-  if (branch != Branch::Digital || index < 0 || index >= RowCount()) return;
-  list_->SetCell(index, kColName, name);
-  if (index == CurrentRow()) Edit(kName)->setText(name);
+  if (list_->RowRenamed(branch, index, name)) Edit(kName)->setText(name);
 }
 
 void CDlgScreen05::ApplyName(const QString& name) {
-  const int current = CurrentRow();
-  list_->SetCell(current, kColName, name);
-  const TreeList& entries = App().digitalChannels;
-  if (host() && current < entries.size()) {
-    host()->RenameTreeEntry(Branch::Digital, entries.item(current), name);
-    host()->RepaintTree();
-  }
-}
-
-std::vector<std::string> CDlgScreen05::OtherNames() const {
-  std::vector<std::string> names;
-  for (int r = 0; r < RowCount(); ++r)
-    if (r != CurrentRow()) names.push_back(list_->Cell(r, kColName).toStdString());
-  return names;
+  if (list_->RenameCurrent(name)) host()->RepaintTree();
 }
 
 void CDlgScreen05::AfterFrequencyEdit(int box, const digital::FrequencyEdit& e, uint8_t slot) {

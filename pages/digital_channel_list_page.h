@@ -23,8 +23,8 @@ class CDlgScreen05 : public DigitalChannelForm, public RecordListOwner {
   // The choices that come from the image (group contacts) are refilled, then the rows.
   void ReloadFromImage() override { InitPage(); }
   void PrepareShow(const ShowRequest& r) override;
-  void AddFromTree() override;
-  void DeleteFromTree(const QString& name) override;
+  void AddFromTree() override { list_->AddFromTree(); }
+  void DeleteFromTree(const QString& name) override { list_->DeleteNamed(name); }
   void LeaveRow() override { list_->LeaveRow(); }
   void OnTreeEntryRenamed(Branch branch, int index, const QString& name) override;
   void setVisible(bool visible) override;
@@ -43,23 +43,23 @@ class CDlgScreen05 : public DigitalChannelForm, public RecordListOwner {
  protected:
   // DigitalChannelForm
   void ApplyName(const QString& name) override;
-  std::vector<std::string> OtherNames() const override;
+  std::vector<std::string> OtherNames() const override { return list_->Names(CurrentRow()); }
   void AfterFrequencyEdit(int box, const digital::FrequencyEdit& e, uint8_t slot) override;
   uint8_t HeldSlot() const override;
   void OnListSelect(const FieldDesc& f, QComboBox* box, int index) override;
 
   // RecordListOwner
   void FillRow(int row) override;
-  void LoadRecord(int row) override;
+  void LoadRecord(int row) override { OpenRecord(row); }
   void StoreRecord(int row) override;
-  void RunPendingEdits() override { DigitalChannelForm::RunPendingEdits(); }
-  void ForgetForm() override;
+  void RunPendingEdits() override { ChannelForm::RunPendingEdits(); }
+  void ForgetForm() override { CloseRecord(); }
   std::optional<QString> AddRecord(int count) override;
   std::optional<Tr> RefuseDelete(int count) const override;
   void DeleteRecord(int count, int record) override;
   Tr ClearQuestion() const override;
   void ClearRecords(int count) override;
-  QString RecordName(int record) const override;
+  QString RecordName(int record) const override { return StoredName(record); }
 
  private:
   RecordList* list_ = nullptr;

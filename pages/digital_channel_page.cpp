@@ -27,14 +27,10 @@ constexpr Tr kEncryptionChoices[] = {{"禁止", "Disable"}};
 constexpr Tr kAllCall{"全呼", "All call"};
 
 namespace msg {
-constexpr Tr kNameEmpty{"信道名不能为空", "The name of the channel cannot be empty"};
-constexpr Tr kNameTaken{"信道名称不能重复!", "the channel name cannot be repeated!"};
 constexpr Tr kNoGroupContact{"无组呼联系人，请到通讯录中进行添加",
                              "There is no individual contact. Please add it to the address book"};
 constexpr Tr kNoPrivateContact{"无个呼联系人，请到通讯录中进行添加",
                                "There is no individual contact. Please add it to the address book"};
-constexpr Tr kRxTitle{"-接收频率", "-RX frequency"};
-constexpr Tr kTxTitle{"-发射频率", "-TX frequency"};
 }  // namespace msg
 
 constexpr FieldHelp Help(Tr title, Tr prompt) { return {title, prompt}; }
@@ -106,72 +102,46 @@ constexpr std::array<FieldDesc, 2> kUnboundFields{{
                   .labelText = {"漫游", "Roaming"}}),
 }};
 
-template <size_t... N>
-constexpr auto Join(const std::array<FieldDesc, N>&... parts) {
-  std::array<FieldDesc, (N + ...)> out{};
-  size_t i = 0;
-  ((std::copy(parts.begin(), parts.end(), out.begin() + i), i += N), ...);
-  return out;
-}
-
 // The single channel page builds its frequency help from the box text (OnFieldFocus).
-constexpr auto kSingleFields = Join(VisibleFields({}, {}), kHiddenFields);
+constexpr auto kSingleFields = JoinFields(VisibleFields({}, {}), kHiddenFields);
 constexpr auto kListFields =
-    Join(VisibleFields(Help({"接收频率", "RX frequency"}, {"请输入接收频率", "Please input the RX frequency"}),
+    JoinFields(VisibleFields(Help({"接收频率", "RX frequency"}, {"请输入接收频率", "Please input the RX frequency"}),
                        Help({"发射频率", "TX frequency"}, {"请输入发射频率", "Please input the TX frequency"})),
          kHiddenFields, kUnboundFields);
 static_assert(FieldsFit(kSingleFields) && FieldsFit(kListFields));
+// ChannelForm reads the name and the frequency words through these fields.
+static_assert(kSingleFields[0].control == kName && kSingleFields[0].at.offset == dch::kName &&
+              kSingleFields[0].at.width == dch::kNameWidth);
+static_assert(kSingleFields[1].control == kRx && kSingleFields[1].at.offset == dch::kRx &&
+              kSingleFields[2].control == kTx && kSingleFields[2].at.offset == dch::kTx);
 
 // Always disabled: the list page shows them disabled when they are shown at all.
 constexpr int kAlwaysDisabled[] = {kTxTimeSlot, kRoaming, kAutoScan, kScanList, kEncryption, kKeyIndex};
 
 constexpr int kFormControls[] = {kName, kRx, kTx, kColorCode, kTimeSlot, kContactType, kGroupContact};
+constexpr int kEmptiedLists[] = {kColorCode, kTimeSlot, kContactType, kGroupContact, kPrivateContact};
+
+const ChannelFormSpec kFormSpec{.table = kDigitalTable,
+                                .name = kName,
+                                .rx = kRx,
+                                .tx = kTx,
+                                .txGroupTitle = {"发射", "Transmitting"},
+                                .formControls = kFormControls,
+                                .emptiedLists = kEmptiedLists,
+                                .alwaysDisabled = kAlwaysDisabled,
+                                .branch = Branch::Digital,
+                                .entries = &AppState::digitalChannels,
+                                .listPage = PageId::Screen05};
 
 }  // namespace
 
 // ---- DigitalChannelForm ------------------------------------------------------------------
 
 DigitalChannelForm::DigitalChannelForm(PageHost* host, PageId id, QWidget* parent, bool listPage)
-    : CPage(host, id, parent), listPage_(listPage) {
+    : ChannelForm(host, id, parent, listPage, kFormSpec) {
   if (listPage) SetFields(kListFields);
   else SetFields(kSingleFields);
 }
-
-int DigitalChannelForm::BuildForm(QGridLayout* grid, int pairs) {
-  int row = 0, column = 0;
-  auto place = [&](QWidget* label, QWidget* control) {
-    grid->addWidget(label, row, column * 2);
-    grid->addWidget(control, row, column * 2 + 1);
-    if (++column == pairs) column = 0, ++row;
-  };
-  for (const FieldDesc& f : Fields()) {
-    const bool inGroupBox = !listPage_ && (f.control == kRx || f.control == kTx);
-    if (!inGroupBox) {
-      QLabel* label = MakeLabel(f);
-      QWidget* control = MakeControl(f);
-      if (!f.hidden) place(label, control);
-      continue;
-    }
-    // The single channel page frames each frequency in its own group box.
-    QGroupBox* box = f.control == kRx ? MakeGroupBox(kRxGroup, {"接收", "Receiving"})
-                                      : MakeGroupBox(kTxGroup, {"发射", "Transmitting"});
-    auto* inner = new QGridLayout(box);
-    inner->addWidget(MakeLabel(f, box), 0, 0);
-    inner->addWidget(MakeControl(f, box), 0, 1);
-    if (column != 0) column = 0, ++row;
-    grid->addWidget(box, row++, 0, 1, 2 * pairs);
-  }
-  for (int id : kAlwaysDisabled)
-    if (QWidget* w = Control(id)) w->setEnabled(false);
-  if (column != 0) ++row;
-  return row;
-}
-
-bool DigitalChannelForm::RecordPresent() const {
-  return record_ >= 0 && record_ < int(kDigitalTable.capacity) && Image().u8(kDigitalTable.Offset(record_)) != 0;
-}
-
-uint32_t DigitalChannelForm::RecordBase() const { return kDigitalTable.Offset(std::max(record_, 0)); }
 
 void DigitalChannelForm::FillChoices(const FieldDesc& f, QComboBox* box) {
   if (f.control != kGroupContact) {
@@ -219,113 +189,30 @@ QString DigitalChannelForm::ChoiceText(int control, int index) const {
   return box->itemText(index >= 0 && index < box->count() ? index : 0);
 }
 
-void DigitalChannelForm::ResetForm() {
-  DropPendingEdits();
-  ApplyTexts();
-  RefillLists();
-}
-
 void DigitalChannelForm::LoadForm(int index) {
   setRecord(index);
   SetSlotChoices(false);
   CPage::LoadFromImage();
-  DigitalChannelRecord rec(Image(), uint32_t(index));
-  Edit(kName)->setText(QString::fromStdString(rec.name()));
-  Edit(kRx)->setText(QString::fromStdString(digital::WordText(rec.rx())));
-  Edit(kTx)->setText(QString::fromStdString(digital::WordText(rec.tx())));
+  LoadBoxes();
   const int type = std::max(List(kContactType)->currentIndex(), 0);
   List(kGroupContact)->setEnabled(type == 0);
   List(kPrivateContact)->setEnabled(type == 1);
-  // A box that keeps the focus while its record changes edits the new record.
-  DropPendingEdits();
-  for (int id : {kName, kRx, kTx}) {
-    QLineEdit* edit = Edit(id);
-    if (QApplication::focusWidget() == edit) OnFieldFocus(*Field(id), edit);
-  }
-}
-
-void DigitalChannelForm::EmptyForm() {
-  for (int id : {kName, kRx, kTx}) Edit(id)->clear();
-  for (int id : {kColorCode, kTimeSlot, kContactType, kGroupContact, kPrivateContact})
-    List(id)->setCurrentIndex(-1);
+  KeepFocusedBoxes();
 }
 
 void DigitalChannelForm::EnableForm(bool on) {
-  for (int id : kFormControls) Control(id)->setEnabled(on);
+  ChannelForm::EnableForm(on);
   if (on) {
     const int type = std::max(List(kContactType)->currentIndex(), 0);
     List(kGroupContact)->setEnabled(type == 0);
   }
 }
 
-int DigitalChannelForm::PendingSlot(int control) const {
-  switch (control) {
-    case kName: return 0;
-    case kRx: return 1;
-    case kTx: return 2;
-    default: return -1;
-  }
-}
-
-void DigitalChannelForm::OnFieldFocus(const FieldDesc& f, QLineEdit* edit) {
-  const int slot = PendingSlot(f.control);
-  if (slot < 0) return;
-  pending_[size_t(slot)] = true;
-  previous_[size_t(slot)] = edit->text().trimmed();
-  if (f.control == kName || !host()) return;
-  if (listPage_) {
-    ShowFieldHelp(f);
-    return;
-  }
-  const QString box = edit->text();
-  if (f.control == kRx)
-    host()->ShowHelp(box + msg::kRxTitle.Q(),
-                     IsEnglishB() ? "Please input the " + box + " RX frequency" : "请输入信道" + box + "接收频率");
-  else
-    host()->ShowHelp(box + msg::kTxTitle.Q(),
-                     IsEnglishB() ? "Please input the " + box + " TX frequency" : "请输入信道" + box + "发射频率");
-}
-
-void DigitalChannelForm::OnFieldCommit(const FieldDesc& f, QLineEdit* edit) {
-  const int slot = PendingSlot(f.control);
-  if (slot < 0 || !pending_[size_t(slot)]) return;
-  pending_[size_t(slot)] = false;
-  if (!RecordPresent()) return;
-  if (f.control == kName) CommitName(edit);
-  else CommitFrequency(f, edit);
-}
-
-void DigitalChannelForm::RunPendingEdits() {
-  for (int id : {kName, kRx, kTx}) OnFieldCommit(*Field(id), Edit(id));
-}
-
-void DigitalChannelForm::CommitName(QLineEdit* edit) {
-  const QString previous = previous_[0];
-  const QString name = QString::fromStdString(digital::FitName(edit->text().toStdString()));
-  const digital::NameCheck check = digital::CheckName(name.toStdString(), previous.toStdString(), OtherNames());
-  if (check == digital::NameCheck::Accepted) {
-    edit->setText(name);
-    ApplyName(name);
-    return;
-  }
-  if (check == digital::NameCheck::Empty)
-    Message(msg::kNameEmpty.Q());
-  else if (check == digital::NameCheck::Duplicate)
-    Message(msg::kNameTaken.Q());
-  edit->setText(previous);
-}
-
-void DigitalChannelForm::CommitFrequency(const FieldDesc& f, QLineEdit* edit) {
+void DigitalChannelForm::CommitFrequency(const FieldDesc& f, QLineEdit* edit, const QString& previous) {
   const QLineEdit* other = Edit(f.control == kRx ? kTx : kRx);
   const std::optional<digital::FrequencyEdit> edited =
       digital::EditFrequency(edit->text().toStdString(), other->text().toStdString(), Image().bandCode());
-  if (!edited) {
-    // No band limits it and the word cannot hold it: the box and the record keep their value.
-    const std::string_view text = freq::RangeMessage(App().languageCode);
-    Message(QString::fromUtf8(text.data(), qsizetype(text.size())));
-    edit->setText(previous_[size_t(PendingSlot(f.control))]);
-    return;
-  }
+  if (!edited) return RefuseFrequency(edit, previous);
   const digital::FrequencyEdit& e = *edited;
   edit->setText(QString::fromStdString(e.text));
   const uint8_t slot = digital::TimeSlotAfterEdit(e.sameAsOther, HeldSlot());
@@ -349,60 +236,13 @@ void DigitalChannelForm::SelectContactType(int type) {
 
 CDigitalChannel::CDigitalChannel(PageHost* host, QWidget* parent)
     : DigitalChannelForm(host, PageId::DigitalChannel, parent, false) {
-  auto* outer = new QGridLayout(this);
-  auto* form = new QGridLayout;
-  const int rows = BuildForm(form, 2);
-  form->setRowStretch(rows, 1);
-  outer->addLayout(form, 0, 0);
-  outer->setColumnStretch(1, 1);
+  BuildSinglePage();
   InitPage();
 }
 
 void CDigitalChannel::InitPage() {
   ResetForm();
   LoadFromImage();
-}
-
-void CDigitalChannel::LoadFromImage() {
-  const bool present = RecordPresent();
-  if (present) {
-    LoadForm(RecordIndex());
-  } else {
-    setRecord(-1);
-    EmptyForm();
-  }
-  EnableForm(present);
-}
-
-void CDigitalChannel::PrepareShow(const ShowRequest& r) {
-  RunPendingEdits();
-  // The list page stores its row and lets go of it: from now on this page edits the
-  // record, and a stale row must not be written over it later.
-  if (CPage* list = host() ? host()->Page(PageId::Screen05) : nullptr) list->LeaveRow();
-  // A redisplay without an item (before a read or a write) keeps the channel.
-  if (r.item) setRecord(App().digitalChannels.indexOf(r.item));
-  InitPage();
-}
-
-void CDigitalChannel::setVisible(bool visible) {
-  if (!visible && !isHidden()) RunPendingEdits();
-  DigitalChannelForm::setVisible(visible);
-}
-
-void CDigitalChannel::ApplyName(const QString& name) {
-  const int index = RecordIndex();
-  DigitalChannelRecord(Image(), uint32_t(index)).setName(name.toStdString());
-  TreeList& list = App().digitalChannels;
-  // The view tells the list page (OnTreeEntryRenamed).
-  if (host() && index < list.size()) host()->RenameTreeEntry(Branch::Digital, list.item(index), name);
-}
-
-std::vector<std::string> CDigitalChannel::OtherNames() const {
-  std::vector<std::string> names;
-  const TreeList& list = App().digitalChannels;
-  for (int i = 0; i < list.size(); ++i)
-    if (i != RecordIndex()) names.push_back(list.name(i).toStdString());
-  return names;
 }
 
 void CDigitalChannel::AfterFrequencyEdit(int box, const digital::FrequencyEdit& e, uint8_t slot) {

@@ -3,13 +3,13 @@
 // for a channel item under "数字信道", and, in digital_channel_list_page.h, the list page
 // (dialog 330).
 // Both edit DigitalChannelRecords through the same form; DigitalChannelForm holds what
-// they share: the controls and their choices, the name and frequency rules, help.
-#include <array>
+// they share: the controls and their choices, the time slot, contact and frequency rules
+// (the rest of the form is ChannelForm's).
 #include <string>
 #include <vector>
 
 #include "model/digital_channels.h"
-#include "pages/page.h"
+#include "pages/channel_form.h"
 #include "pages/record_list.h"
 
 class QGridLayout;
@@ -19,8 +19,8 @@ namespace relvan {
 // Resource numbers; both pages use the same ones.
 namespace dchpage {
 inline constexpr int kName = 1075, kNameLabel = 1256;
-inline constexpr int kRx = 1206, kRxLabel = 1205, kRxGroup = 1409;
-inline constexpr int kTx = 1208, kTxLabel = 1207, kTxGroup = 1410;
+inline constexpr int kRx = 1206, kRxLabel = 1205;
+inline constexpr int kTx = 1208, kTxLabel = 1207;
 inline constexpr int kColorCode = 1213, kColorCodeLabel = 1230;
 inline constexpr int kTimeSlot = 1233, kTimeSlotLabel = 1232;
 inline constexpr int kContactType = 1247, kContactTypeLabel = 1246;
@@ -44,16 +44,9 @@ inline constexpr RecordTable kDigitalTable{img::kDigitalChannels, img::kDigitalS
                                        &CountLeadingDigital};
 
 // The form both digital channel pages show, bound to one record (RecordIndex()).
-class DigitalChannelForm : public CPage {
+class DigitalChannelForm : public ChannelForm {
   Q_OBJECT
  public:
-  // The record the form edits; -1 while none.
-  int RecordIndex() const { return record_; }
-  // The form edits a record that holds a channel (a reload may have emptied it).
-  bool RecordPresent() const;
-  // Runs the lose-focus handling of the name and frequency boxes that got the focus
-  // since their handling last ran (a box can still hold the focus when the user saves).
-  void RunPendingEdits();
   // The group contact list and the contact texts follow the contact table: the page
   // builds itself again from the image (its row was stored before the change).
   void OnContactsChanged() override { InitPage(); }
@@ -61,18 +54,10 @@ class DigitalChannelForm : public CPage {
  protected:
   DigitalChannelForm(PageHost* host, PageId id, QWidget* parent, bool listPage);
 
-  // Builds the labels and controls into `grid`, `pairs` label/control pairs per row; the
-  // hidden ones are made too. Returns the number of grid rows used.
-  int BuildForm(QGridLayout* grid, int pairs);
-  // Labels and option lists for the current language (group contacts read from the
-  // image now); the time slot list gets its three opening choices.
-  void ResetForm();
   // Fills the controls from record `index` (its fields select their choices, or the
   // first when the byte names none); the time slot list gets the two slot choices.
-  void LoadForm(int index);
-  // Empties the boxes and the visible lists' selections.
-  void EmptyForm();
-  void EnableForm(bool on);
+  void LoadForm(int index) override;
+  void EnableForm(bool on) override;
 
   // The time slot list: "无时隙", "第1时隙", "第2时隙" (withNone) or the two slots.
   void SetSlotChoices(bool withNone);
@@ -81,42 +66,20 @@ class DigitalChannelForm : public CPage {
   // "无时隙", "第1时隙", "第2时隙" for a stored slot byte; empty for other values.
   static QString SlotText(uint8_t slot);
 
-  // A typed name passed the rules; the page applies it.
-  virtual void ApplyName(const QString& name) = 0;
-  // The names of the other channels, for the duplicate rule.
-  virtual std::vector<std::string> OtherNames() const = 0;
   // A frequency box was edited (box text already set, slot list rebuilt).
   virtual void AfterFrequencyEdit(int box, const digital::FrequencyEdit& e, uint8_t slot) = 0;
   // The slot held before a frequency edit.
   virtual uint8_t HeldSlot() const = 0;
 
-  uint32_t RecordBase() const override;
   void FillChoices(const FieldDesc& f, QComboBox* box) override;
   int IndexFromImage(const FieldDesc& f) const override;
-  void OnFieldFocus(const FieldDesc& f, QLineEdit* edit) override;
-  void OnFieldCommit(const FieldDesc& f, QLineEdit* edit) override;
+  void CommitFrequency(const FieldDesc& f, QLineEdit* edit, const QString& previous) override;
   // Contact type: the contact list it enables, its first entry, and the message when
   // that list is empty.
   void SelectContactType(int type);
 
   // The text of choice `index` of a list, or of its first choice when `index` names none.
   QString ChoiceText(int control, int index) const;
-  // Forgets the pending lose-focus handling.
-  void DropPendingEdits() { pending_.fill(false); }
-
-  void setRecord(int index) { record_ = index; }
-  const bool listPage_;
-
- private:
-  void CommitName(QLineEdit* edit);
-  void CommitFrequency(const FieldDesc& f, QLineEdit* edit);
-  int PendingSlot(int control) const;
-
-  int record_ = -1;
-  // Name, receive and transmit box: focused since their handling last ran, and the
-  // trimmed text each held when it got the focus.
-  std::array<bool, 3> pending_{};
-  std::array<QString, 3> previous_;
 };
 
 // The single channel page: edits the record of the tree item the view hands to it and
@@ -127,13 +90,12 @@ class CDigitalChannel : public DigitalChannelForm {
   CDigitalChannel(PageHost* host, QWidget* parent);
 
   void InitPage() override;
-  void LoadFromImage() override;
-  void PrepareShow(const ShowRequest& r) override;
-  void setVisible(bool visible) override;
+  void LoadFromImage() override { LoadSingleRecord(); }
+  void PrepareShow(const ShowRequest& r) override { ShowItem(r); }
 
  protected:
-  void ApplyName(const QString& name) override;
-  std::vector<std::string> OtherNames() const override;
+  void ApplyName(const QString& name) override { RenameRecord(name); }
+  std::vector<std::string> OtherNames() const override { return OtherItemNames(); }
   void AfterFrequencyEdit(int box, const digital::FrequencyEdit& e, uint8_t slot) override;
   uint8_t HeldSlot() const override;
   void StoreIndex(const FieldDesc& f, int index) override;

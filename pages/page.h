@@ -39,6 +39,8 @@
 #include <QComboBox>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -111,6 +113,16 @@ constexpr FieldDesc UnboundField(FieldDesc f) {
   f.unbound = true;
   f.hidden = true;
   return f;
+}
+
+// One field table made of parts, e.g. the fields both pages of a kind show followed by
+// those only one of them has.
+template <size_t... N>
+constexpr auto JoinFields(const std::array<FieldDesc, N>&... parts) {
+  std::array<FieldDesc, (N + ...)> out{};
+  size_t i = 0;
+  ((std::copy(parts.begin(), parts.end(), out.begin() + i), i += N), ...);
+  return out;
 }
 
 // Every field bound to the layout suits its control: option lists and numbers over a

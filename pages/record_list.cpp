@@ -155,6 +155,44 @@ void RecordList::DeleteRow(int d) {
   if (RowCount() > 0) LoadRow(std::min(d, RowCount() - 1));
 }
 
+std::vector<std::string> RecordList::Names(int except) const {
+  std::vector<std::string> names;
+  for (int r = 0; r < RowCount(); ++r)
+    if (r != except) names.push_back(Cell(r, spec_.nameColumn).toStdString());
+  return names;
+}
+
+void RecordList::AddFromTree() {
+  Add();
+  if (page_->isHidden()) ForgetRow();
+}
+
+void RecordList::DeleteNamed(const QString& name) {
+  for (int r = 0; r < RowCount(); ++r) {
+    if (Cell(r, spec_.nameColumn) != name) continue;
+    SelectRow(r);
+    Delete();
+    if (page_->isHidden()) ForgetRow();
+    return;
+  }
+}
+
+bool RecordList::RowRenamed(Branch branch, int index, const QString& name) {
+  if (branch != spec_.branch || index < 0 || index >= RowCount()) return false;
+  SetCell(index, spec_.nameColumn, name);
+  return index == current_;
+}
+
+bool RecordList::RenameCurrent(const QString& name) {
+  SetCell(current_, spec_.nameColumn, name);
+  PageHost* host = page_->host();
+  if (!host) return false;
+  const TreeList& entries = host->TreeEntries(spec_.branch);
+  if (current_ >= entries.size()) return false;
+  host->RenameTreeEntry(spec_.branch, entries.item(current_), name);
+  return true;
+}
+
 void RecordList::Clear() {
   const int n = RowCount();
   if (n == 0) return;

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "pages/list_columns.h"
 #include "pages/page.h"
@@ -32,11 +34,12 @@ struct RecordTable {
 struct RecordListSpec {
   RecordTable table;
   std::span<const ListColumn> columns;
-  int group;        // the group box around the list and its buttons; 0: no number
+  int nameColumn;   // the column that shows the record's name (its tree entry's text)
+  int group = 0;    // the group box around the list and its buttons; 0: no number
   Tr groupTitle;
   int list;
   int add, remove, clear;
-  Tr addText, removeText, clearText;
+  Tr addText{"添加", "Add"}, removeText{"删除", "Delete"}, clearText{"清空", "Clear"};
   Branch branch;    // the tree branch whose entries are the rows
 };
 
@@ -101,6 +104,18 @@ class RecordList : public QObject {
   void Clear();
   // Rows matched by the tree entry's index (the context menu of the tree).
   void DeleteRow(int row);
+
+  // The names the rows show, but that of row `except`.
+  std::vector<std::string> Names(int except = -1) const;
+  // Add and Delete from the tree's menu: the first row with the name goes. A hidden page
+  // holds no row afterwards (the single record page may edit the record next).
+  void AddFromTree();
+  void DeleteNamed(const QString& name);
+  // Tree entry `index` of `branch` was renamed: its row shows the name. True when it is
+  // the current row, whose form shows the name too.
+  bool RowRenamed(Branch branch, int index, const QString& name);
+  // The current row and its tree entry take the name; false when there is no entry.
+  bool RenameCurrent(const QString& name);
 
  private:
   void LoadRow(int row);

@@ -1,5 +1,6 @@
 // The analog channel list page and single channel page inside the main view.
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -192,6 +193,40 @@ TEST_F(AnalogPageTest, RenameMovesTheListAndTheEntryAndRefusesDuplicates) {
   EXPECT_EQ(Cell(0, 1), "Alpha");
   List()->SelectRow(1);
   EXPECT_EQ(Rec(0).name(), "Alpha");
+}
+
+// The single channel page edits the record of the analog tree item: showing it stores
+// the list page's row and lets go of it, and every change lands at once, the name in the
+// tree list and the list page's row too.
+TEST_F(AnalogPageTest, SingleChannelPageEditsTheItemsRecordAtOnce) {
+  Channels(3);
+  Open();
+  List()->SelectRow(1);
+  Choose(List()->List(kNoise), 5);
+  EXPECT_EQ(Rec(1).u32(ach::kNoiseReduction), 0u) << "the list page stores at the commit";
+  view_->ShowPage(node::kAnalogEntry, App().analogChannels.item(2));
+  EXPECT_EQ(Rec(1).u32(ach::kNoiseReduction), 5u);
+  EXPECT_EQ(List()->CurrentRow(), -1);
+
+  CAnalogueChannel* page = Single();
+  ASSERT_EQ(page->RecordIndex(), 2);
+  EXPECT_EQ(page->Edit(kName)->text(), "A3");
+  EXPECT_EQ(page->Edit(kRx)->text(), "402.000000");
+  EXPECT_EQ(page->findChild<QGroupBox*>("1410")->title(), "发送");
+
+  TypeInto(page->Edit(kName), "Relay");
+  EXPECT_EQ(Rec(2).name(), "Relay");
+  EXPECT_EQ(ListNames(), QStringList({"A1", "A2", "Relay"}));
+  EXPECT_EQ(Cell(2, 1), "Relay");
+  TypeInto(page->Edit(kName), "A1");
+  EXPECT_EQ(msg_->texts(), QStringList({"信道名称不能重复!"}));
+  EXPECT_EQ(page->Edit(kName)->text(), "Relay");
+  EXPECT_EQ(Rec(2).name(), "Relay");
+
+  msg_->clear();
+  TypeInto(page->Edit(kTx), "405");
+  EXPECT_EQ(Rec(2).tx(), 0x40500000u);
+  EXPECT_TRUE(msg_->texts().isEmpty()) << "the single channel page does not warn of differing frequencies";
 }
 
 }  // namespace
