@@ -1,15 +1,17 @@
 #include "io/fleet_writer.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "io/link_driver.h"
 #include "link/procedure_base.h"
 #include "link/procedure_texts.h"
 #include "link/write_procedure.h"
+#include "model/backup.h"
 #include "model/identity.h"
 #include "model/module_image.h"
 
@@ -32,6 +34,7 @@ class FleetWriter::Job : public LinkUi {
   void Begin(const SettingsImage& image, const ConversionContext& counts) {
     image_ = std::make_unique<SettingsImage>(image);
     ApplyIdentity(*image_, Row().radio);
+    Row().sentAsGiven = *image_ == image;
     Row().sentNumber = image_->u32(ident::kTerminalNumber);
     Row().sentAlias = image_->text(ident::kTerminalAlias, ident::kTextWidth);
     WriteOptions options;
@@ -41,6 +44,10 @@ class FleetWriter::Job : public LinkUi {
       c.validScanListCount = counts.validScanListCount;
     };
     options.runOut = owner_.setup_.runOut;
+    if (!owner_.setup_.backupFolder.empty())
+      options.beforeSend = [this](const SettingsImage& sent, const DeviceInfo& info) {
+        owner_.KeepBackup(row_, sent, info);
+      };
     const std::string folder = folder_.isValid() ? QFile::encodeName(folder_.path()).toStdString() + "/" : "";
     procedure_ = std::make_unique<WriteProcedure>(*image_, *modules_, context_, ModuleFilePaths{folder},
                                                   std::move(options));
@@ -117,6 +124,7 @@ bool FleetWriter::Start(const SettingsImage& image, const ConversionContext& cou
                         std::vector<RadioIdentity> radios) {
   if (running()) return false;
   image_ = std::make_unique<SettingsImage>(image);
+  backupFailure_.clear();
   counts_ = counts;
   jobs_.clear();
   rows_.clear();
@@ -133,6 +141,7 @@ bool FleetWriter::Start(const SettingsImage& image, const ConversionContext& cou
 
 bool FleetWriter::RetryFailed() {
   if (running() || failedCount() == 0) return false;
+  backupFailure_.clear();
   for (size_t i = 0; i < rows_.size(); ++i)
     if (rows_[i].state == Row::State::Failed) StartRow(i);
   return true;
@@ -145,6 +154,7 @@ void FleetWriter::StartRow(size_t row) {
   r.progress = r.progressMax = 0;
   r.band.clear();
   r.software.clear();
+  r.backupPath.clear();
   ++running_;
   emit rowChanged(int(row));
   jobs_[row] = std::make_unique<Job>(*this, row);
@@ -153,6 +163,25 @@ void FleetWriter::StartRow(size_t row) {
 
 void FleetWriter::RowEnded(size_t) {
   if (--running_ == 0) emit finished();
+}
+
+// A backup that cannot be kept stops nothing: the first failure of the run is kept
+// for one report.
+void FleetWriter::KeepBackup(size_t row, const SettingsImage& sent, const DeviceInfo& info) {
+  const BackupResult r =
+      SaveBackup(setup_.backupFolder,
+                 NewBackupInfo(rows_[row].radio.port, BackupKind::Write, sent.bandCode(), info.software,
+                               std::chrono::system_clock::now()),
+                 sent);
+  if (r.ok)
+    rows_[row].backupPath = r.path;
+  else if (backupFailure_.empty())
+    backupFailure_ = BackupFailedText(setup_.lang, r.error);
+}
+
+bool FleetWriter::WroteImageAsGiven() const {
+  return std::any_of(rows_.begin(), rows_.end(),
+                     [](const Row& r) { return r.sentAsGiven && r.state == Row::State::Succeeded; });
 }
 
 int FleetWriter::succeededCount() const {

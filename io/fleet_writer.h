@@ -2,7 +2,8 @@
 // Writes one settings image to several radios at once, each with its own terminal
 // number and alias. Every radio has its own port, driver, procedure and transfer
 // folder; a radio that fails does not stop the others, and failed radios can be
-// written again. The window's fleet dialog shows the rows; nothing here is a widget.
+// written again. What each radio is sent is kept as an automatic backup, once its
+// band has matched. The window's fleet dialog shows the rows; nothing here is a widget.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -19,6 +20,7 @@
 namespace relvan {
 
 class Clock;
+struct DeviceInfo;
 
 class FleetWriter : public QObject {
   Q_OBJECT
@@ -30,6 +32,8 @@ class FleetWriter : public QObject {
     const Clock* clock = nullptr;  // nullptr: the wall clock
     // Asks for a radio's password (the port names the radio); nothing: not given.
     std::function<std::optional<QString>(const QString& port)> askPassword;
+    // The folder of the automatic backups (native path); empty: none are kept.
+    std::string backupFolder;
   };
 
   struct Row {
@@ -42,6 +46,9 @@ class FleetWriter : public QObject {
     std::string band, software;  // as the radio reported them
     uint32_t sentNumber = 0;     // what the radio received
     std::string sentAlias;
+    // The radio is sent the image as given: its plan leaves the identity as it is.
+    bool sentAsGiven = false;
+    std::string backupPath;  // the backup of what the radio was sent (empty: none kept)
     QDateTime ended;
   };
 
@@ -60,6 +67,13 @@ class FleetWriter : public QObject {
   int succeededCount() const;
   int failedCount() const;
   std::vector<FleetResult> Results() const;
+  // The report of the first backup of the last Start or RetryFailed that could not be
+  // kept (three-language rule); empty when none failed. One report for all radios.
+  const std::string& backupFailure() const { return backupFailure_; }
+  // The image as given to Start (nullptr before), and whether a radio that was sent it
+  // as given (not with an identity of its own) has been written.
+  const SettingsImage* image() const { return image_.get(); }
+  bool WroteImageAsGiven() const;
 
  signals:
   void rowChanged(int row);
@@ -69,6 +83,7 @@ class FleetWriter : public QObject {
   class Job;
   void StartRow(size_t row);
   void RowEnded(size_t row);
+  void KeepBackup(size_t row, const SettingsImage& sent, const DeviceInfo& info);
 
   Setup setup_;
   std::unique_ptr<SettingsImage> image_;
@@ -76,6 +91,7 @@ class FleetWriter : public QObject {
   std::vector<Row> rows_;
   std::vector<std::unique_ptr<Job>> jobs_;
   int running_ = 0;
+  std::string backupFailure_;
 };
 
 }  // namespace relvan

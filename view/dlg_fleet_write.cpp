@@ -269,7 +269,9 @@ void CDlgFleetWrite::Finished() {
   } else {
     text += QLatin1Char(' ') + Text("报告无法保存: ", "The report could not be saved: ") + QDir::toNativeSeparators(path);
   }
+  if (!writer_->backupFailure().empty()) text += QLatin1Char('\n') + Q(writer_->backupFailure());
   summary_->setText(text);
+  if (setup_.imageWritten && writer_->WroteImageAsGiven()) setup_.imageWritten(*writer_->image());
   retry_->setEnabled(failed > 0);
   saveReport_->setEnabled(true);
   close_->setEnabled(true);

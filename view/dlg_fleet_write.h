@@ -31,6 +31,9 @@ class CDlgFleetWrite : public QDialog {
     std::function<bool()> confirm;
     std::function<ConversionContext()> counts;
     QString reportFolder;  // where the report is saved at the end
+    // At the end of a write in which a radio was sent the image as given: the image
+    // (the radio now holds it, as after the window's own write).
+    std::function<void(const SettingsImage&)> imageWritten;
   };
   enum Column { kPortColumn, kNumberColumn, kAliasColumn, kProgressColumn, kResultColumn, kColumnCount };
 

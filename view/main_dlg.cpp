@@ -496,6 +496,9 @@ void CMainDlg::OnFleetWriteCommand() {
   CDlgFleetWrite::Setup setup;
   setup.writer.lang = App().languageCode;
   setup.writer.log = App().diagnosticLogEnabled != 0;
+  setup.writer.runOut = fleetRunOut_;
+  if (App().autoBackup && !App().backupFolder.isEmpty())
+    setup.writer.backupFolder = QFile::encodeName(App().backupFolder).toStdString();
   setup.writer.askPassword = [this](const QString& port) -> std::optional<QString> {
     CDlgPassword dialog(this);
     dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" - ") + port);
@@ -512,6 +515,9 @@ void CMainDlg::OnFleetWriteCommand() {
     return c;
   };
   const QFileInfo exe(App().exeFolder);
+  // Radios that were sent the image as it is hold what the window holds; radios with
+  // identities of their own do not, and the image keeps its unsaved-changes state.
+  setup.imageWritten = [this](const SettingsImage& written) { MarkClean(written, {}, {}); };
   setup.reportFolder = exe.isDir() && exe.isWritable()
                            ? App().exeFolder
                            : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

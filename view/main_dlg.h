@@ -154,6 +154,9 @@ class CMainDlg : public QWidget, public PageHost {
   // Enables 1412 exactly when the code is not "0" and 1413 exactly when it is.
   void EnableLanguageButtons();
   void SetTransferProcedures(std::unique_ptr<TransferProcedures> t) { transfer_ = std::move(t); }
+  // Whether Write To Several Radios waits for each radio's restart after its write
+  // (on by default; tests of the virtual radio leave it out).
+  void SetFleetRunOut(bool wait) { fleetRunOut_ = wait; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -193,6 +196,7 @@ class CMainDlg : public QWidget, public PageHost {
   QPoint contextPoint_;
 
   std::unique_ptr<TransferProcedures> transfer_;
+  bool fleetRunOut_ = true;
   // What the image was when it was last opened, saved, read or written.
   std::unique_ptr<SettingsImage> cleanImage_;
   QString documentName_;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "model/bytes.h"
 #include "model/defaults.h"
 #include "model/encryption_keys.h"
+#include "model/identity.h"
 #include "model/image_file.h"
 #include "model/image_layout.h"
 #include "model/zones.h"
@@ -630,6 +632,32 @@ TEST_F(CliE2e, FleetWriteGivesEachRadioItsOwnIdentity) {
   const std::string report = Slurp(Path("report.csv"));
   EXPECT_EQ(report.rfind("port,terminal_number,alias,band,software_version,result,time\r\n", 0), 0u) << report;
   EXPECT_NE(report.find(sims[1]->path() + ",1002,Car 02,400-470MHz,SW 3.1,ok,"), std::string::npos) << report;
+
+  // Each radio's backup holds what that radio was sent: its own number and alias.
+  const std::vector<BackupEntry> backups = Backups();
+  ASSERT_EQ(backups.size(), 3u);
+  for (size_t i = 0; i < sims.size(); ++i) {
+    const auto kept = std::find_if(backups.begin(), backups.end(), [&](const BackupEntry& e) {
+      return e.info.port == BackupPortLabel(sims[i]->path());
+    });
+    ASSERT_NE(kept, backups.end()) << sims[i]->path();
+    SettingsImage im;
+    ASSERT_EQ(ReadImageFile(kept->path, im), FileError::None);
+    EXPECT_EQ(im.u32(ident::kTerminalNumber), 1001u + i);
+    EXPECT_EQ(im.text(ident::kTerminalAlias, ident::kTextWidth), "Car 0" + std::to_string(i + 1));
+  }
+}
+
+// --no-backup sits beside the fleet options: a plan's radios are written, none kept.
+TEST_F(CliE2e, FleetWriteWithoutBackups) {
+  const std::string file = WriteImage("fleet.bin", *Sample());
+  const std::string a = Radio({}), b = Radio({});
+  std::ofstream(Path("plan.csv")) << "port,terminal_number,alias\n" << a << ",11,North\n" << b << ",12,South\n";
+  const Result r = Cli({"write", "-i", file, "--plan", Path("plan.csv"), "--no-backup", "--no-wait", "--report",
+                        Path("report.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, a + ": ok (terminal number 11, alias \"North\")\n" + b + ": ok (terminal number 12, alias \"South\")\n");
+  EXPECT_TRUE(Backups().empty());
 }
 
 // Plans that cannot be honoured are refused before any radio hears a byte.

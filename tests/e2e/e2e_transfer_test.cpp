@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +18,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <QtTest/QTest>
 
 #include "app/app_state.h"
@@ -33,6 +36,7 @@
 #include "sim/content.h"
 #include "sim/runner.h"
 #include "tests/rw/rw_rig.h"
+#include "view/dlg_fleet_write.h"
 #include "view/ids.h"
 #include "view/main_dlg.h"
 #include "view/transfer.h"
@@ -573,6 +577,66 @@ TEST_F(BackupE2E, ABackupThatCannotBeWrittenStopsNothingAndIsReportedOnce) {
   Read();
   EXPECT_TRUE(Backups().empty());
   EXPECT_FALSE(frame_->StatusText().startsWith(QStringLiteral("自动备份失败")));
+}
+
+// Program > Write To Several Radios keeps a backup per radio as the window's own write
+// does, switched off by the same setting; the image the window holds counts as
+// written only when the radios were sent it as it is.
+TEST_F(BackupE2E, AFleetWriteKeepsABackupPerRadio) {
+  std::string error;
+  auto second = sim::SimProcess::Spawn({"--pace", "0", "--software", "SW B"}, &error);
+  ASSERT_TRUE(second) << error;
+  StartSim({"--pace", "0", "--software", "SW A"});
+  const std::vector<std::string> ports{sim_->path(), second->path()};
+  view_->SetFleetRunOut(false);
+  App().image = RichImage(4);
+  view_->ReloadAllPages();
+  view_->MarkClean({}, {});
+  App().image.setU32(ident::kTerminalNumber, 4242);  // an edit not yet saved
+  view_->ReloadAllPages();
+  ASSERT_TRUE(view_->ImageModified());
+
+  // Opens the dialog, ticks the radios, writes with the first number `first` (empty:
+  // each keeps the image's) and closes the dialog again.
+  auto fleetWrite = [&](const QString& first) {
+    int written = -1;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CDlgFleetWrite*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(dialog);
+      for (const std::string& p : ports) dialog->AddPort(Q(p));
+      dialog->findChild<QLineEdit*>(QStringLiteral("fleetFirstNumber"))->setText(first);
+      if (dialog->StartWrite()) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->writer().running(); }, 60000));
+        written = dialog->writer().succeededCount();
+      }
+      dialog->close();
+    });
+    frame_->Actions(id::kFleetWrite).front()->trigger();
+    return written;
+  };
+
+  ASSERT_EQ(fleetWrite(QStringLiteral("900")), 2);
+  std::vector<BackupEntry> backups = Backups();
+  ASSERT_EQ(backups.size(), 2u);
+  std::vector<uint32_t> numbers;
+  for (const BackupEntry& e : backups) {
+    EXPECT_EQ(e.info.kind, BackupKind::Write);
+    SettingsImage kept;
+    ASSERT_EQ(ReadImageFile(e.path, kept), FileError::None);
+    numbers.push_back(kept.u32(ident::kTerminalNumber));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<uint32_t>{900, 901}));
+  EXPECT_TRUE(view_->ImageModified()) << "no radio holds the window's image as it is";
+  EXPECT_EQ(App().image.u32(ident::kTerminalNumber), 4242u);
+
+  // Switched off: nothing kept. The radios get the image as it is: it counts as written.
+  App().autoBackup = false;
+  ASSERT_EQ(fleetWrite(QString()), 2);
+  EXPECT_EQ(Backups().size(), 2u);
+  EXPECT_FALSE(view_->ImageModified());
+  EXPECT_TRUE(Messages().isEmpty());
+  second->Stop();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/app_state.h"
 #include "app/messenger.h"
 #include "io/fleet_writer.h"
+#include "model/backup.h"
 #include "model/bytes.h"
 #include "model/identity.h"
 #include "model/image_file.h"
@@ -207,6 +208,106 @@ TEST_F(FleetWrite, DialogShowsThePlanWritesTheTickedRadiosAndSavesTheReport) {
             std::string::npos)
       << report;
   EXPECT_TRUE(msg.boxes.empty());  // a fleet write shows no message box per radio
+}
+
+// Each radio's write keeps one backup of what that radio was sent, its own identity
+// included: converted again, the backup gives byte for byte the modules the radio
+// received.
+TEST_F(FleetWrite, EachRadioKeepsOneBackupOfWhatItReceived) {
+  const std::string a = Radio("a"), b = Radio("b");
+  const PlanResult plan = PlanFromOptions({a, b}, "31", "Car %i");
+  ASSERT_TRUE(plan.ok());
+  FleetWriter::Setup setup = WriterSetup();
+  setup.backupFolder = dir_.filePath("backups").toStdString();
+  FleetWriter writer(setup);
+  ASSERT_TRUE(writer.Start(App().image, Counts(), plan.radios));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !writer.running(); }, 60000));
+  ASSERT_EQ(writer.succeededCount(), 2);
+  EXPECT_EQ(writer.backupFailure(), "");
+  EXPECT_FALSE(writer.WroteImageAsGiven()) << "each radio got an identity of its own";
+
+  const std::vector<BackupEntry> backups = ListBackups(setup.backupFolder);
+  ASSERT_EQ(backups.size(), 2u);
+  const QString folders[] = {QStringLiteral("a"), QStringLiteral("b")};
+  for (size_t i = 0; i < 2; ++i) {
+    const FleetWriter::Row& row = writer.rows()[i];
+    SCOPED_TRACE(row.radio.port);
+    ASSERT_FALSE(row.backupPath.empty());
+    EXPECT_TRUE(std::any_of(backups.begin(), backups.end(),
+                            [&](const BackupEntry& e) { return e.path == row.backupPath; }));
+    const std::optional<BackupInfo> info =
+        ParseBackupFileName(std::filesystem::path(row.backupPath).filename().string());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->kind, BackupKind::Write);
+    EXPECT_EQ(info->port, BackupPortLabel(row.radio.port));
+    EXPECT_EQ(info->band, "400-470");
+    EXPECT_EQ(info->version, "SW-4.2");
+
+    SettingsImage kept;
+    ASSERT_EQ(ReadImageFile(row.backupPath, kept), FileError::None);
+    EXPECT_EQ(kept.u32(ident::kTerminalNumber), 31 + i);
+    EXPECT_EQ(kept.text(ident::kTerminalAlias, ident::kTextWidth), "Car " + std::to_string(i + 1));
+    ModuleSet modules;
+    ImageToModules(kept, Counts(), modules);
+    for (int slot : kWriteSlots) {
+      const ConstModuleImage m = modules.slot(slot);
+      const std::string received = Slurp(dir_.filePath(folders[i] + QStringLiteral("/module_%1.bin").arg(slot)));
+      EXPECT_TRUE(received == std::string(reinterpret_cast<const char*>(m.data()), m.size())) << "module " << slot;
+    }
+  }
+}
+
+// A backup that cannot be kept is reported once for all radios and stops none; with
+// no folder given nothing is kept. The window's image counts as written only when a
+// radio was sent it as given (a plan that keeps, or happens to repeat, its identity).
+TEST_F(FleetWrite, BackupFailuresAreReportedOnceAndTheImageIsWrittenOnlyAsGiven) {
+  RecordingMessenger msg;
+  App().image.setU32(ident::kTerminalNumber, 77);
+  const std::string blocker = dir_.filePath("blocker").toStdString();
+  std::ofstream(blocker) << "a file where the backup folder should be";
+  struct Case {
+    const char* what;
+    std::string backupFolder;
+    QString first;
+    bool failureReported;
+    bool imageWritten;
+  } cases[] = {
+      {"folder cannot be made, own numbers", blocker + "/backups", QStringLiteral("5"), true, false},
+      {"no backups, identity kept", "", QString(), false, true},
+      {"no backups, the number the image has", "", QStringLiteral("77"), false, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    const std::string a = Radio(QStringLiteral("case%1-a").arg(n));
+    // One radio when it is to get the image's own number (a second would get 78).
+    const bool withTwo = c.first != QStringLiteral("77");
+    const std::string b = withTwo ? Radio(QStringLiteral("case%1-b").arg(n)) : std::string();
+    int written = 0;
+    CDlgFleetWrite::Setup setup;
+    setup.writer = WriterSetup();
+    setup.writer.backupFolder = c.backupFolder;
+    setup.counts = [] { return Counts(); };
+    setup.reportFolder = dir_.path();
+    setup.imageWritten = [&](const SettingsImage& im) {
+      ++written;
+      EXPECT_TRUE(im == App().image);
+    };
+    CDlgFleetWrite dialog(setup, {});
+    dialog.AddPort(QString::fromStdString(a));
+    if (withTwo) dialog.AddPort(QString::fromStdString(b));
+    dialog.findChild<QLineEdit*>(QStringLiteral("fleetFirstNumber"))->setText(c.first);
+    ASSERT_TRUE(dialog.StartWrite());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.writer().running(); }, 60000));
+    EXPECT_EQ(dialog.writer().failedCount(), 0) << "a backup stops no write";
+    const QString summary = dialog.findChild<QLabel*>(QStringLiteral("fleetSummary"))->text();
+    EXPECT_EQ(summary.count(QStringLiteral("Automatic backup failed: ")), c.failureReported ? 1 : 0)
+        << summary.toStdString();
+    EXPECT_EQ(written, c.imageWritten ? 1 : 0);
+    for (const FleetWriter::Row& row : dialog.writer().rows()) EXPECT_EQ(row.backupPath, "");
+    EXPECT_TRUE(msg.boxes.empty());
+  }
 }
 
 }  // namespace
