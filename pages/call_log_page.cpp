@@ -59,10 +59,16 @@ CDlgScreen08::CDlgScreen08(PageHost* host, QWidget* parent) : CPage(host, PageId
   auto* outer = new QVBoxLayout(this);
   for (const ListPlace& p : kLists) {
     QGroupBox* group = MakeGroupBox(p.group, p.title, this);
-    auto* list = new QTableWidget(group);
-    Register(p.control, list);
-    SetReportStyle(list, QAbstractItemView::SingleSelection);
-    (new QVBoxLayout(group))->addWidget(list);
+    new QVBoxLayout(group);
+    // The list comes when it first has calls or the page is first shown.
+    RegisterLater(p.control, [this, &p, group] {
+      auto* list = new QTableWidget(group);
+      Register(p.control, list);
+      SetReportStyle(list, QAbstractItemView::SingleSelection);
+      SetListColumns(list, p.columns);
+      list->show();  // with its box, as if built with it
+      group->layout()->addWidget(list);
+    });
     outer->addWidget(group);
   }
   InitPage();
@@ -70,15 +76,17 @@ CDlgScreen08::CDlgScreen08(PageHost* host, QWidget* parent) : CPage(host, PageId
 
 void CDlgScreen08::InitPage() {
   ApplyTexts();
-  for (const ListPlace& p : kLists) SetListColumns(qobject_cast<QTableWidget*>(Control(p.control)), p.columns);
+  for (const ListPlace& p : kLists)
+    if (Built(p.control)) SetListColumns(qobject_cast<QTableWidget*>(Control(p.control)), p.columns);
   LoadFromImage();
 }
 
 void CDlgScreen08::LoadFromImage() {
   for (const ListPlace& p : kLists) {
+    const uint32_t n = msgs::CallRows(Image(), p.list);
+    if (n == 0 && !Built(p.control)) continue;  // an unbuilt list is an empty one
     auto* list = qobject_cast<QTableWidget*>(Control(p.control));
     list->setRowCount(0);
-    const uint32_t n = msgs::CallRows(Image(), p.list);
     for (uint32_t i = 0; i < n; ++i) {
       const msgs::CallRecord c = msgs::ReadCall(Image(), p.list, i);
       const int row = int(i);

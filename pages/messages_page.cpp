@@ -56,14 +56,20 @@ QString Q8(const std::string& s) { return QString::fromStdString(s); }
 
 CDlgScreen06::CDlgScreen06(PageHost* host, QWidget* parent) : CPage(host, PageId::Screen06, parent) {
   auto* outer = new QVBoxLayout(this);
-  const struct { int group, list; Tr title; } boxes[] = {{kInboxGroup, kInbox, msg::kInbox},
-                                                         {kOutboxGroup, kOutbox, msg::kOutbox}};
+  const struct { int group, list; Tr title; std::span<const ListColumn> columns; } boxes[] = {
+      {kInboxGroup, kInbox, msg::kInbox, kInboxColumns}, {kOutboxGroup, kOutbox, msg::kOutbox, kOutboxColumns}};
   for (const auto& b : boxes) {
     QGroupBox* group = MakeGroupBox(b.group, b.title, this);
-    auto* list = new QTableWidget(group);
-    Register(b.list, list);
-    SetReportStyle(list, QAbstractItemView::SingleSelection);
-    (new QVBoxLayout(group))->addWidget(list);
+    new QVBoxLayout(group);
+    // The list comes when it first has messages or the page is first shown.
+    RegisterLater(b.list, [this, id = b.list, columns = b.columns, group] {
+      auto* list = new QTableWidget(group);
+      Register(id, list);
+      SetReportStyle(list, QAbstractItemView::SingleSelection);
+      SetListColumns(list, columns);
+      list->show();  // with its box, as if built with it
+      group->layout()->addWidget(list);
+    });
     outer->addWidget(group);
   }
   // The two editable sections exist, hidden: their tables travel in settings files.
@@ -99,8 +105,8 @@ CDlgScreen06::CDlgScreen06(PageHost* host, QWidget* parent) : CPage(host, PageId
 
 void CDlgScreen06::InitPage() {
   ApplyTexts();
-  SetListColumns(qobject_cast<QTableWidget*>(Control(kInbox)), kInboxColumns);
-  SetListColumns(qobject_cast<QTableWidget*>(Control(kOutbox)), kOutboxColumns);
+  if (Built(kInbox)) SetListColumns(qobject_cast<QTableWidget*>(Control(kInbox)), kInboxColumns);
+  if (Built(kOutbox)) SetListColumns(qobject_cast<QTableWidget*>(Control(kOutbox)), kOutboxColumns);
   SetListColumns(lists_[0], kStatusColumns);
   SetListColumns(lists_[1], kQuickColumns);
   current_[0] = current_[1] = -1;
@@ -240,9 +246,11 @@ void CDlgScreen06::Clear(TextTable t) {
 }
 
 void CDlgScreen06::LoadBox(Box b) {
-  auto* list = qobject_cast<QTableWidget*>(Control(b == Box::Inbox ? kInbox : kOutbox));
-  list->setRowCount(0);
+  const int id = b == Box::Inbox ? kInbox : kOutbox;
   const uint32_t n = msgs::BoxRows(Image(), b);
+  if (n == 0 && !Built(id)) return;  // an unbuilt list is an empty one
+  auto* list = qobject_cast<QTableWidget*>(Control(id));
+  list->setRowCount(0);
   for (uint32_t i = 0; i < n; ++i) {
     const msgs::BoxMessage m = msgs::ReadBoxMessage(Image(), b, i);
     const int row = int(i);

@@ -133,8 +133,33 @@ const FieldDesc* CPage::Field(int id) const {
 
 QWidget* CPage::Control(int id) const {
   auto it = controls_.find(id);
+  if (it != controls_.end()) return it->second;
+  auto waiting = later_.find(id);
+  if (waiting == later_.end()) return nullptr;
+  const std::function<void()> build = std::move(waiting->second.build);
+  later_.erase(waiting);
+  build();  // registers the control
+  it = controls_.find(id);
   return it == controls_.end() ? nullptr : it->second;
 }
+
+void CPage::RegisterLater(int id, std::function<void()> build, bool onShow) {
+  later_[id] = {std::move(build), onShow};
+}
+
+bool CPage::BuildPending() {
+  std::vector<int> ids;
+  for (const auto& [id, later] : later_)
+    if (later.onShow) ids.push_back(id);
+  for (int id : ids) Control(id);
+  return !ids.empty();
+}
+
+void CPage::showEvent(QShowEvent* e) {
+  BuildPending();
+  QWidget::showEvent(e);
+}
+
 QComboBox* CPage::List(int id) const { return qobject_cast<QComboBox*>(Control(id)); }
 QLineEdit* CPage::Edit(int id) const { return qobject_cast<QLineEdit*>(Control(id)); }
 QLabel* CPage::Label(int id) const { return qobject_cast<QLabel*>(Control(id)); }

@@ -43,6 +43,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <span>
 #include <string_view>
@@ -233,6 +234,16 @@ class CPage : public QWidget {
   // Registers a control built for the page (by the page or one of its parts, such as a
   // RecordList) under its resource number.
   void Register(int id, QWidget* w);
+  // A control built when it is first asked for (Control and the accessors over it) or,
+  // with `onShow`, when the page is first shown, whichever comes first: for the costly
+  // ones (lists) that a run may never look at. `build` makes the control and registers
+  // it as `id`. Without `onShow` the control belongs to a part that stays hidden until
+  // the page asks for it.
+  void RegisterLater(int id, std::function<void()> build, bool onShow = true);
+  // Whether control `id` exists yet (an unbuilt list is an empty one).
+  bool Built(int id) const { return controls_.count(id) != 0; }
+  // Builds every control waiting for the page to show; true if there was any.
+  bool BuildPending();
   // The text of a label, group box or button, kept for every language change
   // (ApplyTexts sets it again).
   void SetControlText(int id, const Tr& text);
@@ -292,12 +303,19 @@ class CPage : public QWidget {
 
   void mousePressEvent(QMouseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // Builds the controls still waiting (RegisterLater) before the page shows.
+  void showEvent(QShowEvent* e) override;
 
  private:
   PageHost* host_;
   PageId id_;
   std::deque<FieldDesc> fields_;  // a deque: handlers keep pointers to its elements
   std::map<int, QWidget*> controls_;
+  struct Later {
+    std::function<void()> build;
+    bool onShow;
+  };
+  mutable std::map<int, Later> later_;  // controls not built yet
   std::map<int, QString> previous_;
   std::map<int, Tr> texts_;
   std::vector<std::pair<QLabel*, Tr>> unnumbered_;  // labels without a resource number

@@ -102,15 +102,12 @@ CDlgScreen13::CDlgScreen13(PageHost* host, QWidget* parent) : CPage(host, PageId
     row->addWidget(name, 1);
     row->addWidget(configure);
     v->addLayout(row);
-    auto* members = new QTableWidget(box);
-    Register(ids.members, members);
-    SetReportStyle(members, QAbstractItemView::SingleSelection);
-    members->setMinimumHeight(200);
-    v->addWidget(members);
+    // The member list comes when the box first has members or the page is first shown.
+    RegisterLater(ids.members, [this, g] { BuildList(g); });
     grid->addWidget(box, g / 4, g % 4);
   }
-  content_->adjustSize();
-  view->setMinimumSize(content_->sizeHint().width(), 300);
+  view_ = view;
+  FitContent();
   bar_ = new QScrollBar(Qt::Vertical, this);
   outer->addWidget(view, 1);
   outer->addWidget(bar_);
@@ -122,13 +119,39 @@ CDlgScreen13::CDlgScreen13(PageHost* host, QWidget* parent) : CPage(host, PageId
 QLineEdit* CDlgScreen13::NameEdit(int g) const { return Edit(kBoxes[size_t(g)].name); }
 
 QTableWidget* CDlgScreen13::MemberList(int g) const {
-  return qobject_cast<QTableWidget*>(Control(kBoxes[size_t(g)].members));
+  const int id = kBoxes[size_t(g)].members;
+  const bool fresh = !Built(id);
+  auto* list = qobject_cast<QTableWidget*>(Control(id));
+  if (fresh) FitContent();
+  return list;
+}
+
+void CDlgScreen13::BuildList(int g) {
+  const BoxIds& ids = kBoxes[size_t(g)];
+  auto* box = qobject_cast<QGroupBox*>(Control(ids.group));
+  auto* list = new QTableWidget(box);
+  Register(ids.members, list);
+  SetReportStyle(list, QAbstractItemView::SingleSelection);
+  SetListColumns(list, kBoxColumns);
+  list->setMinimumHeight(200);
+  list->show();  // with its box, as if built with it
+  static_cast<QBoxLayout*>(box->layout())->addWidget(list);
+}
+
+void CDlgScreen13::FitContent() const {
+  content_->adjustSize();
+  view_->setMinimumSize(content_->sizeHint().width(), 300);
+}
+
+void CDlgScreen13::showEvent(QShowEvent* e) {
+  if (BuildPending()) FitContent();
+  CPage::showEvent(e);
 }
 
 void CDlgScreen13::InitPage() {
   for (int g = 0; g < int(kBoxes.size()); ++g) {
     if (auto* box = qobject_cast<QGroupBox*>(Control(kBoxes[size_t(g)].group))) box->setTitle(BoxTitle(g));
-    SetListColumns(MemberList(g), kBoxColumns);
+    if (Built(kBoxes[size_t(g)].members)) SetListColumns(MemberList(g), kBoxColumns);
   }
   ApplyTexts();
   LoadFromImage();
@@ -140,6 +163,7 @@ void CDlgScreen13::LoadFromImage() {
     const rxgroups::Box box = rxgroups::LoadBox(Image(), uint32_t(g), lang);
     NameEdit(g)->setText(Q(box.name));
     loaded_[size_t(g)] = Q(box.name);
+    if (box.members.empty() && !Built(kBoxes[size_t(g)].members)) continue;  // an unbuilt list is empty
     QTableWidget* list = MemberList(g);
     list->setRowCount(0);
     list->setRowCount(int(box.members.size()));

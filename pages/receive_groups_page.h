@@ -57,16 +57,21 @@ class CDlgScreen13 : public CPage {
   std::function<int(CDlgSetRcvGroup&)> runPicker;
 
   QLineEdit* NameEdit(int g) const;
+  // Group g's member list, built when first asked for.
   QTableWidget* MemberList(int g) const;
   PageScroller* Scroller() const { return scroller_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void OnNameFocus(int g);
   void OnNameLeave(int g);
+  void BuildList(int g);
+  void FitContent() const;
 
+  QWidget* view_ = nullptr;
   QWidget* content_ = nullptr;
   QScrollBar* bar_ = nullptr;
   PageScroller* scroller_ = nullptr;

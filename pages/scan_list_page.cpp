@@ -145,13 +145,13 @@ void CDlgScreen09::Build() {
     SetControlText(ids.configure, msg::kConfigure);
     connect(configure_[size_t(b)], &QPushButton::clicked, this, [this, b] { OnConfigure(b + 1); });
     grid->addWidget(configure_[size_t(b)], 0, col++);
-    members_[size_t(b)] = new QTableWidget(group);
-    SetReportStyle(members_[size_t(b)], QAbstractItemView::SingleSelection);
-    Register(ids.members, members_[size_t(b)]);
-    grid->addWidget(members_[size_t(b)], 1, 0, 1, col);
+    // The member list (row 1, across the row above) comes when the list first has
+    // members or the page is first shown.
+    memberColumns_ = col;
+    RegisterLater(ids.members, [this, b] { BuildMemberList(b); });
     column->addWidget(group);
   }
-  content_->adjustSize();
+  // The content takes its size at the end of every load (LoadFromImage).
   bar_ = new QScrollBar(Qt::Vertical, this);
   scroller_ = new PageScroller(this, content_, bar_, ScanListScroll());
 }
@@ -162,7 +162,8 @@ void CDlgScreen09::InitPage() {
   for (int b = 0; b < 6; ++b)
     if (auto* group = qobject_cast<QGroupBox*>(Control(kBoxes[size_t(b)].group)))
       group->setTitle(QStringLiteral("%1%2").arg(msg::kScanList.Q()).arg(b + 1));
-  for (QTableWidget* list : members_) SetListColumns(list, kMemberColumns);
+  for (QTableWidget* list : members_)
+    if (list) SetListColumns(list, kMemberColumns);
   configured_.fill(false);
   RefillLists();
   LoadFromImage();
@@ -185,9 +186,35 @@ void CDlgScreen09::LoadFromImage() {
   content_->adjustSize();
 }
 
+QTableWidget* CDlgScreen09::MemberList(int b) const {
+  const int id = kBoxes[size_t(b)].members;
+  const bool fresh = !Built(id);
+  auto* list = qobject_cast<QTableWidget*>(Control(id));
+  if (fresh) content_->adjustSize();
+  return list;
+}
+
+void CDlgScreen09::BuildMemberList(int b) {
+  const BoxIds& ids = kBoxes[size_t(b)];
+  auto* group = qobject_cast<QGroupBox*>(Control(ids.group));
+  auto* list = new QTableWidget(group);
+  members_[size_t(b)] = list;
+  SetReportStyle(list, QAbstractItemView::SingleSelection);
+  Register(ids.members, list);
+  SetListColumns(list, kMemberColumns);
+  list->show();  // with its box, as if built with it
+  static_cast<QGridLayout*>(group->layout())->addWidget(list, 1, 0, 1, memberColumns_);
+}
+
+void CDlgScreen09::showEvent(QShowEvent* e) {
+  if (BuildPending()) content_->adjustSize();
+  CPage::showEvent(e);
+}
+
 void CDlgScreen09::ShowMembers(int b) {
-  QTableWidget* list = members_[size_t(b)];
   const std::vector<scan::Member> members = scan::Members(Image(), uint32_t(b));
+  if (members.empty() && !members_[size_t(b)]) return;  // an unbuilt list is an empty one
+  auto* list = qobject_cast<QTableWidget*>(Control(kBoxes[size_t(b)].members));  // the load fits the content
   list->setRowCount(int(members.size()));
   for (int k = 0; k < int(members.size()); ++k) {
     const MemberText t = Describe(Image(), members[size_t(k)]);

@@ -50,7 +50,8 @@ class CDlgScreen09 : public CPage {
   using Picker = std::function<bool(int list, QWidget* parent)>;
   static void SetPicker(Picker picker);
 
-  QTableWidget* MemberList(int box) const { return members_[size_t(box)]; }
+  // Scan list `box`'s member list (0..5), built when first asked for.
+  QTableWidget* MemberList(int box) const;
   PageScroller* scroller() const { return scroller_; }
 
  protected:
@@ -59,15 +60,18 @@ class CDlgScreen09 : public CPage {
   void OnFieldCommit(const FieldDesc& f, QLineEdit* edit) override;
   void AfterListSelect(const FieldDesc& f, int index) override;
   uint32_t RecordBase() const override { return 0; }
+  void showEvent(QShowEvent* e) override;
 
  private:
   void Build();
+  void BuildMemberList(int box);
   void ShowMembers(int box);
   void ApplyEnables(int box);
   // Which box and which member of screen09::BoxIds a resource number is; -1 when none.
   static int BoxOf(int control);
 
-  std::array<QTableWidget*, 6> members_{};
+  std::array<QTableWidget*, 6> members_{};  // built when first asked for
+  int memberColumns_ = 1;                   // the grid columns a member list spans
   std::array<QPushButton*, 6> configure_{};
   // The transmit mode and priority lists of a box are usable once its list was configured.
   std::array<bool, 6> configured_{};

@@ -129,17 +129,31 @@ void CDlgScreen12::Build() {
     row->addWidget(box.edit, 1);
     row->addWidget(box.button);
     layout->addLayout(row);
-    box.list = new QTableWidget(0, 3, group);
-    Register(ids.list, box.list);
-    SetReportStyle(box.list, QAbstractItemView::SingleSelection);
-    layout->addWidget(box.list, 1);
+    // The channel list comes with the box's first zone: most files use a few of the 32
+    // boxes, and a list is the costliest part of a box to build.
+    RegisterLater(ids.list, [this, k] { BuildList(k); }, false);
     group->setVisible(false);
   }
   scroller_ = new PageScroller(this, content_, bar_, ZoneScroll());
 }
 
+QTableWidget* CDlgScreen12::ChannelList(int k) const {
+  return qobject_cast<QTableWidget*>(Control(IdsOfBox(k).list));
+}
+
+void CDlgScreen12::BuildList(int k) {
+  Box& box = boxes_[size_t(k - 1)];
+  box.list = new QTableWidget(0, 3, box.group);
+  Register(IdsOfBox(k).list, box.list);
+  SetReportStyle(box.list, QAbstractItemView::SingleSelection);
+  SetListColumns(box.list, kColumns);
+  box.list->show();  // with its box, as if built with it
+  static_cast<QBoxLayout*>(box.group->layout())->addWidget(box.list, 1);
+}
+
 void CDlgScreen12::SetColumns() {
-  for (Box& box : boxes_) SetListColumns(box.list, kColumns);
+  for (Box& box : boxes_)
+    if (box.list) SetListColumns(box.list, kColumns);
 }
 
 void CDlgScreen12::InitPage() {
@@ -175,12 +189,13 @@ void CDlgScreen12::FillBox(int k) {
   // The type texts are English for every code but "0".
   const bool english = App().languageCode != "0";
   const std::vector<zones::Member> members = zones::ReadMembers(Image(), target);
-  box.list->setRowCount(int(members.size()));
+  QTableWidget* list = ChannelList(k);
+  list->setRowCount(int(members.size()));
   for (int i = 0; i < int(members.size()); ++i) {
     const MemberText t = DescribeMember(Image(), members[size_t(i)], bounds, english);
-    SetCellText(box.list, i, 0, QString::number(i + 1));
-    SetCellText(box.list, i, 1, t.type);
-    SetCellText(box.list, i, 2, t.name);
+    SetCellText(list, i, 0, QString::number(i + 1));
+    SetCellText(list, i, 1, t.type);
+    SetCellText(list, i, 2, t.name);
   }
 }
 
@@ -188,7 +203,7 @@ void CDlgScreen12::EmptyBox(int k) {
   Box& box = boxes_[size_t(k - 1)];
   SetZoneNameText(box.edit, {});
   box.remembered.clear();
-  box.list->setRowCount(0);
+  if (box.list) box.list->setRowCount(0);
 }
 
 void CDlgScreen12::resizeEvent(QResizeEvent* e) {

@@ -54,7 +54,8 @@ class CDlgScreen12 : public CPage {
 
   int BoxCount() const { return boxCount_; }
   QLineEdit* NameEdit(int k) const { return boxes_[size_t(k - 1)].edit; }
-  QTableWidget* ChannelList(int k) const { return boxes_[size_t(k - 1)].list; }
+  // Box k's channel list, built when first asked for (a box shows one once it holds a zone).
+  QTableWidget* ChannelList(int k) const;
   QPushButton* ConfigButton(int k) const { return boxes_[size_t(k - 1)].button; }
   PageList* Chooser() const { return chooser_; }
   PageScroller* Scroller() const { return scroller_; }
@@ -68,10 +69,11 @@ class CDlgScreen12 : public CPage {
     QWidget* group = nullptr;
     QLineEdit* edit = nullptr;
     QPushButton* button = nullptr;
-    QTableWidget* list = nullptr;
+    QTableWidget* list = nullptr;  // built when first asked for (BuildList)
     QString remembered;  // the name when the edit got the focus
   };
   void Build();
+  void BuildList(int k);
   void SetColumns();
   void ShowBoxes(int n);
   void FillBox(int k);

@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
   const double bare = Median(bareMs), cps = Median(cpsMs);
   std::printf("start-up to the first painted window, offscreen, median of 5\n");
   std::printf("  bare Qt window   %8.1f ms   peak RSS %6ld kB\n", bare, barePeak);
-  std::printf("  relvan-cps       %8.1f ms   peak RSS %6ld kB\n", cps, cpsPeak);
-  std::printf("  ratio            %8.2f x    (target: at most 4x)\n", cps / bare);
+  std::printf("  relvan-cps       %8.1f ms   peak RSS %6ld kB (target: at most 60 MB)\n", cps, cpsPeak);
+  std::printf("  ratio            %8.2f x    (target: at most 3x)\n", cps / bare);
   std::printf("  memory ratio     %8.2f x\n", double(cpsPeak) / double(barePeak));
   return 0;
 }

@@ -6,12 +6,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "pages/call_log_page.h"
 #include "pages/inplace_list.h"
 #include "pages/list_columns.h"
 #include "pages/member_picker.h"
+#include "pages/messages_page.h"
+#include "pages/receive_groups_page.h"
+#include "pages/scan_list_page.h"
+#include "pages/zone_page.h"
 #include "pages/page_scroll.h"
 #include "pages/page_table.h"
 #include "pages/picker_dialog.h"
@@ -484,6 +490,73 @@ TEST_F(BoxPageTest, TheWheelOverAListOnAScrollingPageScrollsThePage) {
   wheelOnList();
   EXPECT_EQ(list->currentIndex(), 1);
   EXPECT_EQ(scroller.state().pos, 20);
+}
+
+// ---- controls built later ------------------------------------------------------------------
+
+class LaterPage : public CPage {
+ public:
+  LaterPage(PageHost* host, QWidget* parent) : CPage(host, PageId::Screen01, parent) {
+    RegisterLater(3001, [this] { Build(3001); });
+    RegisterLater(3002, [this] { Build(3002); }, false);
+  }
+  std::vector<int> built;
+
+ private:
+  void Build(int id) {
+    built.push_back(id);
+    Register(id, new QTableWidget(this));
+  }
+};
+
+class LaterControlTest : public GuiTest {};
+
+TEST_F(LaterControlTest, AControlBuiltLaterComesOnceWhenAskedForOrWhenThePageShows) {
+  LaterPage page(nullptr, nullptr);
+  EXPECT_FALSE(page.Built(3001));
+  EXPECT_EQ(page.Control(3003), nullptr);
+  QWidget* second = page.Control(3002);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->objectName(), "3002");
+  EXPECT_EQ(page.Control(3002), second);
+  EXPECT_EQ(page.built, std::vector<int>{3002});
+  page.show();
+  EXPECT_EQ(page.built, (std::vector<int>{3002, 3001}));
+  EXPECT_TRUE(page.Built(3001));
+  page.hide();
+  page.show();
+  EXPECT_EQ(page.built.size(), 2u);
+}
+
+// The lists of the real pages wait while they would be empty and are all there once the
+// page shows; a zone box without a zone keeps waiting (it is not shown).
+TEST_F(LaterControlTest, RealPagesBuildTheirWaitingListsWhenShown) {
+  CMainDlg view;
+  view.resize(1200, 800);
+  view.show();
+  struct Case {
+    PageId page;
+    int list;
+  };
+  const Case cases[] = {{PageId::Screen06, screen06::kInbox},
+                        {PageId::Screen08, screen08::kMissed},
+                        {PageId::Screen09, screen09::kBoxes[5].members},
+                        {PageId::Screen13, screen13::kBoxes[7].members}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.page));
+    CPage* page = view.Page(c.page);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->Built(c.list)) << "an empty image leaves the list waiting";
+    page->setVisible(true);
+    EXPECT_TRUE(page->Built(c.list));
+    EXPECT_TRUE(page->Control(c.list)->isVisible());
+    page->setVisible(false);
+  }
+  auto* zones = qobject_cast<CDlgScreen12*>(view.Page(PageId::Screen12));
+  ASSERT_NE(zones, nullptr);
+  zones->setVisible(true);
+  EXPECT_FALSE(zones->Built(CDlgScreen12::IdsOfBox(2).list));
+  EXPECT_EQ(zones->ChannelList(2)->columnCount(), 3);
 }
 
 // ---- the page table ------------------------------------------------------------------------
