@@ -139,12 +139,16 @@ void CDlgScreen13::BuildList(int g) {
 }
 
 void CDlgScreen13::FitContent() const {
+  // A hidden page is fitted when it shows: sizing every box is costly.
+  if (!isVisible()) return;
   content_->adjustSize();
   view_->setMinimumSize(content_->sizeHint().width(), 300);
 }
 
 void CDlgScreen13::showEvent(QShowEvent* e) {
-  if (BuildPending()) FitContent();
+  BuildPending();
+  content_->adjustSize();
+  view_->setMinimumSize(content_->sizeHint().width(), 300);
   CPage::showEvent(e);
 }
 

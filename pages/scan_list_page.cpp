@@ -151,7 +151,7 @@ void CDlgScreen09::Build() {
     RegisterLater(ids.members, [this, b] { BuildMemberList(b); });
     column->addWidget(group);
   }
-  // The content takes its size at the end of every load (LoadFromImage).
+  // The content takes its size at the end of every load and when the page shows.
   bar_ = new QScrollBar(Qt::Vertical, this);
   scroller_ = new PageScroller(this, content_, bar_, ScanListScroll());
 }
@@ -183,14 +183,14 @@ void CDlgScreen09::LoadFromImage() {
   }
   CPage::LoadFromImage();
   for (int b = 0; b < 6; ++b) ApplyEnables(b);
-  content_->adjustSize();
+  FitContent();
 }
 
 QTableWidget* CDlgScreen09::MemberList(int b) const {
   const int id = kBoxes[size_t(b)].members;
   const bool fresh = !Built(id);
   auto* list = qobject_cast<QTableWidget*>(Control(id));
-  if (fresh) content_->adjustSize();
+  if (fresh) FitContent();
   return list;
 }
 
@@ -206,8 +206,14 @@ void CDlgScreen09::BuildMemberList(int b) {
   static_cast<QGridLayout*>(group->layout())->addWidget(list, 1, 0, 1, memberColumns_);
 }
 
+void CDlgScreen09::FitContent() const {
+  // A hidden page is fitted when it shows: sizing every box is costly.
+  if (isVisible()) content_->adjustSize();
+}
+
 void CDlgScreen09::showEvent(QShowEvent* e) {
-  if (BuildPending()) content_->adjustSize();
+  BuildPending();
+  content_->adjustSize();
   CPage::showEvent(e);
 }
 

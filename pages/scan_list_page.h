@@ -65,6 +65,7 @@ class CDlgScreen09 : public CPage {
  private:
   void Build();
   void BuildMemberList(int box);
+  void FitContent() const;
   void ShowMembers(int box);
   void ApplyEnables(int box);
   // Which box and which member of screen09::BoxIds a resource number is; -1 when none.
