@@ -4,9 +4,7 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QTimer>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,15 +16,12 @@
 #include "cli/messages.h"
 #include "cli/profile.h"
 #include "cli/progress.h"
-#include "io/link_driver.h"
 #include "io/link_paths.h"
-#include "link/link_texts.h"
+#include "io/radio_job.h"
 #include "link/procedure_texts.h"
 #include "link/read_procedure.h"
-#include "link/write_procedure.h"
 #include "model/backup.h"
 #include "model/fleet_plan.h"
-#include "model/identity.h"
 #include "model/lang.h"
 #include "model/profile_text.h"
 #include "model/image_file.h"
@@ -39,46 +34,17 @@ namespace fs = std::filesystem;
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
-// One port and its run: the driver, the procedure's data, and the window around the
-// link as the command line shows it (progress and messages on standard error, the
-// password from --password or the terminal).
+// One port and its run (io/radio_job.h), with the window around the link as the
+// command line shows it: progress and messages on standard error, the password from
+// --password or the terminal.
 class PortJob : public LinkUi {
  public:
   PortJob(const DeviceRun& run, Progress& progress, size_t index, std::string port)
       : run_(run),
         progress_(progress),
         index_(index),
-        port_(std::move(port)),
-        driver_(*this, LinkSettings{run.lang, run.opt.log, {}}) {
-    QObject::connect(&driver_, &LinkDriver::finished, &driver_, [this](Outcome) {
-      // The driver is still inside its run: what follows comes after it.
-      QTimer::singleShot(0, &driver_, [this] { AfterRun(); });
-    });
-  }
+        job(*this, std::move(port), RadioJob::Setup{run.lang, run.opt.log, nullptr, kCliRunPrefix}) {}
 
-  SettingsImage image;
-  ModuleSet modules;
-  ConversionContext context;
-
-  // The module transfer files of this port, in a folder of its own (ports programmed
-  // in parallel never share them) that only the user may enter; removed at the end.
-  ModuleFilePaths files() const { return ModuleFilePaths{scratch_->path()}; }
-
-  // Starts the procedure; `done` runs (from the event loop) once it has ended.
-  void Begin(std::unique_ptr<DeviceProcedure> procedure, std::function<void()> done) {
-    procedure_ = std::move(procedure);
-    done_ = std::move(done);
-    if (scratch_->path().empty()) {
-      ShowMessage(MessageBox{linktext::TransferFolderFailed(run_.lang, scratch_->error()), "", Icon::Error}, [] {});
-      QTimer::singleShot(0, &driver_, [this] { End(); });
-      return;
-    }
-    if (!driver_.Start(*procedure_, Q(port_))) QTimer::singleShot(0, &driver_, [this] { End(); });
-  }
-
-  const std::string& port() const { return port_; }
-  bool succeeded() const { return procedure_ && procedure_->succeeded(); }
-  const DeviceProcedure& procedure() const { return *procedure_; }
   // The last message shown, for the summary line.
   const std::string& lastMessage() const { return lastMessage_; }
 
@@ -100,37 +66,20 @@ class PortJob : public LinkUi {
     std::optional<std::string> typed;
     if (run_.ctx.askPassword) {
       progress_.Finish();
-      typed = run_.ctx.askPassword(port_ + ": " + std::string(run_.lang == "0" ? "密码: " : "Password: "));
+      typed = run_.ctx.askPassword(job.port() + ": " + std::string(run_.lang == "0" ? "密码: " : "Password: "));
     }
     // Without a password the procedure ends as when the dialog is closed.
     answered(typed ? std::optional<QString>(Q(*typed)) : std::nullopt);
   }
 
  private:
-  void AfterRun() {
-    if (driver_.running()) return;
-    // The device asked for its password: the port was closed around it; go on anew.
-    if (procedure_->restartPending() && driver_.Start(*procedure_, Q(port_))) return;
-    End();
-  }
-  void End() {
-    endedAt_ = std::chrono::system_clock::now();
-    if (done_) std::exchange(done_, nullptr)();
-  }
-
   const DeviceRun& run_;
   Progress& progress_;
   size_t index_;
-  std::string port_;
-  std::unique_ptr<RunFolder> scratch_ = MakeTransferRunFolder(kCliRunPrefix);
-  LinkDriver driver_;
-  std::unique_ptr<DeviceProcedure> procedure_;
-  std::function<void()> done_;
   std::string lastMessage_;
-  std::chrono::system_clock::time_point endedAt_{};
 
  public:
-  std::chrono::system_clock::time_point endedAt() const { return endedAt_; }
+  RadioJob job;  // after what the LinkUi calls use
 };
 
 using Jobs = std::vector<std::unique_ptr<PortJob>>;
@@ -146,16 +95,6 @@ std::string BackupFolder(const DeviceRun& run) {
   return folder;
 }
 
-// Keeps a backup of `image`; a failure is only reported, never the end of the run.
-// Returns the message to report, empty when the backup was kept.
-std::string KeepBackup(const std::string& folder, const std::string& lang, const std::string& port, BackupKind kind,
-                       const SettingsImage& image, const std::optional<DeviceInfo>& info) {
-  const BackupResult r = SaveBackup(
-      folder, NewBackupInfo(port, kind, image.bandCode(), info ? info->software : "", std::chrono::system_clock::now()),
-      image);
-  return r.ok ? std::string() : BackupFailedText(lang, r.error);
-}
-
 Jobs MakeJobs(const DeviceRun& run, Progress& progress) {
   // The log makes its day folders one level at a time below its root, so the root
   // itself must exist (in a fresh home it does not).
@@ -168,16 +107,15 @@ Jobs MakeJobs(const DeviceRun& run, Progress& progress) {
 
 // Starts every job with the procedure `make` gives it and runs the event loop until
 // all of them have ended.
-void RunAll(Jobs& jobs, const std::function<std::unique_ptr<DeviceProcedure>(PortJob&)>& make) {
+void RunAll(Jobs& jobs, const std::function<std::unique_ptr<DeviceProcedure>(RadioJob&)>& make) {
   QEventLoop loop;
   size_t left = jobs.size();
-  for (auto& job : jobs)
-    job->Begin(make(*job), [&] {
+  for (auto& j : jobs)
+    j->job.Begin(make(j->job), [&] {
       if (--left == 0) loop.quit();
     });
   if (left > 0) loop.exec();
 }
-
 
 }  // namespace
 
@@ -191,16 +129,17 @@ int ReadCommand(const DeviceRun& run) {
   const std::string backups = BackupFolder(run);
   Progress progress(run.ctx.err, run.ctx.errIsTerminal, run.opt.ports);
   Jobs jobs = MakeJobs(run, progress);
-  RunAll(jobs, [](PortJob& j) {
+  RunAll(jobs, [](RadioJob& j) {
     return std::make_unique<ReadProcedure>(j.image, j.modules, j.context, j.files());
   });
   progress.Finish();
-  PortJob& job = *jobs.front();
+  const RadioJob& job = jobs.front()->job;
   if (!job.succeeded()) return kExitFailure;
   if (!backups.empty()) {
-    const std::string failed =
-        KeepBackup(backups, run.lang, job.port(), BackupKind::Read, job.image, job.procedure().deviceInfo());
-    if (!failed.empty()) run.ctx.err << "relvan-cli: " << failed << "\n";
+    const std::optional<DeviceInfo>& info = job.deviceInfo();
+    const BackupResult r =
+        KeepRadioBackup(backups, job.port(), BackupKind::Read, job.image, info ? info->software : "");
+    if (!r.ok) run.ctx.err << "relvan-cli: " << BackupFailedText(run.lang, r.error) << "\n";
   }
   // Only a complete read reaches the file, and it replaces the old one at once.
   if (const FileError e = WriteImageFile(run.opt.output, job.image); e != FileError::None) {
@@ -243,19 +182,11 @@ std::optional<std::vector<RadioIdentity>> WritePlan(const DeviceRun& run, int& s
   return plan.radios;
 }
 
-std::string LocalTime(std::chrono::system_clock::time_point t, const char* format) {
-  const std::time_t tt = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-  localtime_r(&tt, &tm);
-  char buf[64];
-  return std::string(buf, std::strftime(buf, sizeof buf, format, &tm));
-}
-
 // Where the report of a fleet write goes: --report, else beside the settings file.
 std::string ReportPath(const Options& o, std::chrono::system_clock::time_point started) {
   if (o.report) return *o.report;
   const fs::path in(o.input);
-  return (in.parent_path() / (in.stem().string() + "_fleet_" + LocalTime(started, "%Y-%m-%d_%H%M%S") + ".csv"))
+  return (in.parent_path() / (in.stem().string() + "_fleet_" + LocalTimeText(started, "%Y-%m-%d_%H%M%S") + ".csv"))
       .string();
 }
 
@@ -273,7 +204,6 @@ int WriteCommand(const DeviceRun& run) {
     run.ctx.err << "relvan-cli: " << run.opt.input << ": " << FileErrorMessage(e, run.lang).text << "\n";
     return kExitFailure;
   }
-  const ConversionContext counts = ContextForFile(*file);
   std::vector<std::string> ports;
   for (const RadioIdentity& r : *radios) ports.push_back(r.port);
   Options perPort = run.opt;
@@ -282,50 +212,32 @@ int WriteCommand(const DeviceRun& run) {
   Progress progress(run.ctx.err, run.ctx.errIsTerminal, ports);
   Jobs jobs = MakeJobs(portRun, progress);
   size_t next = 0;
-  const std::string backups = BackupFolder(run);
+  RadioWriteSetup setup;
+  setup.counts = ContextForFile(*file);
+  setup.runOut = !run.opt.noWait;
+  setup.backupFolder = BackupFolder(run);
   bool backupFailureReported = false;
-  RunAll(jobs, [&](PortJob& j) {
-    j.image = *file;  // each port converts its own copy (a write changes one byte of it)
-    ApplyIdentity(j.image, (*radios)[next++]);
-    WriteOptions options;
-    options.listCounts = [counts](ConversionContext& c) {
-      c.digitalChannelCount = counts.digitalChannelCount;
-      c.zoneCount = counts.zoneCount;
-      c.validScanListCount = counts.validScanListCount;
+  RunAll(jobs, [&](RadioJob& j) {
+    const size_t index = next++;  // this job's place in `ports` (a plan names its own ports)
+    RadioWriteSetup own = setup;
+    own.backedUp = [&, index](const BackupResult& r) {
+      if (r.ok || backupFailureReported) return;
+      backupFailureReported = true;  // once, not once per port
+      progress.Message(index, BackupFailedText(run.lang, r.error));
     };
-    options.runOut = !run.opt.noWait;
-    if (!backups.empty()) {
-      const size_t index = next - 1;  // this job's place in `ports` (a plan names its own ports)
-      options.beforeSend = [&, index, port = j.port()](const SettingsImage& sent, const DeviceInfo& info) {
-        const std::string failed = KeepBackup(backups, run.lang, port, BackupKind::Write, sent, info);
-        if (failed.empty() || backupFailureReported) return;
-        backupFailureReported = true;  // once, not once per port
-        progress.Message(index, failed);
-      };
-    }
-    return std::make_unique<WriteProcedure>(j.image, j.modules, j.context, j.files(), std::move(options));
+    return MakeRadioWrite(j, *file, (*radios)[index], std::move(own));
   });
   progress.Finish();
   bool all = true;
   std::vector<FleetResult> report;
   for (size_t i = 0; i < jobs.size(); ++i) {
     const PortJob& job = *jobs[i];
-    const RadioIdentity& radio = (*radios)[i];
-    std::string result = job.succeeded() ? "ok" : "failed";
-    if (!job.succeeded() && !job.lastMessage().empty()) result += ": " + job.lastMessage();
-    run.ctx.out << job.port() << ": " << (job.succeeded() ? "ok" : result);
-    if (const std::string id = IdentityText(radio, run.lang); !id.empty()) run.ctx.out << " (" << id << ")";
+    const FleetResult line = job.job.WriteResult(job.lastMessage());
+    run.ctx.out << line.port << ": " << line.result;
+    if (const std::string id = IdentityText((*radios)[i], run.lang); !id.empty()) run.ctx.out << " (" << id << ")";
     run.ctx.out << "\n";
-    all = all && job.succeeded();
-
-    std::string band, software;
-    if (const auto& info = job.procedure().deviceInfo()) {
-      if (info->bandCode) band = rwtext::BandRangeText(std::to_string(*info->bandCode));
-      software = DeviceVersionText(info->software);
-    }
-    const SettingsImage& sent = job.image;
-    report.push_back({job.port(), sent.u32(ident::kTerminalNumber), sent.text(ident::kTerminalAlias, ident::kTextWidth),
-                      band, software, result, LocalTime(job.endedAt(), "%Y-%m-%dT%H:%M:%S")});
+    all = all && job.job.succeeded();
+    report.push_back(line);
   }
   if (fleet || run.opt.report) {
     const std::string path = ReportPath(run.opt, started);
@@ -342,10 +254,10 @@ int WriteCommand(const DeviceRun& run) {
 int InfoCommand(const DeviceRun& run) {
   Progress progress(run.ctx.err, run.ctx.errIsTerminal, run.opt.ports);
   Jobs jobs = MakeJobs(run, progress);
-  RunAll(jobs, [](PortJob&) { return std::make_unique<DeviceQuery>(); });
+  RunAll(jobs, [](RadioJob&) { return std::make_unique<DeviceQuery>(); });
   progress.Finish();
-  const PortJob& job = *jobs.front();
-  if (const auto& info = job.procedure().deviceInfo()) {
+  const RadioJob& job = jobs.front()->job;
+  if (const auto& info = job.deviceInfo()) {
     std::string band = info->bandCode ? rwtext::BandRangeText(std::to_string(*info->bandCode)) : "";
     if (band.empty()) band = "unknown (" + DeviceVersionText(std::string(1, info->bandChar)) + ")";
     run.ctx.out << "band: " << band << "\n"

@@ -1,63 +1,40 @@
 #include "io/fleet_writer.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
-#include "io/link_driver.h"
-#include "link/procedure_base.h"
-#include "link/procedure_texts.h"
-#include "link/write_procedure.h"
+#include "io/radio_job.h"
 #include "model/backup.h"
 #include "model/identity.h"
-#include "model/module_image.h"
 
 namespace relvan {
 
-// One radio's run: its copy of the image, its modules, its transfer folder (private
-// to the user: mkdtemp makes it 0700) and its driver.
+// One radio's run (io/radio_job.h) and the row that shows it.
 class FleetWriter::Job : public LinkUi {
  public:
   Job(FleetWriter& owner, size_t row)
       : owner_(owner),
         row_(row),
-        driver_(*this, LinkSettings{owner.setup_.lang, owner.setup_.log, {}}, owner.setup_.clock) {
-    QObject::connect(&driver_, &LinkDriver::finished, &driver_, [this](Outcome) {
-      // The driver is still inside its run: what follows comes after it.
-      QTimer::singleShot(0, &driver_, [this] { AfterRun(); });
-    });
-  }
+        job_(*this, owner.rows_[row].radio.port,
+             RadioJob::Setup{owner.setup_.lang, owner.setup_.log, owner.setup_.clock, kGuiRunPrefix}) {}
 
   void Begin(const SettingsImage& image, const ConversionContext& counts) {
-    image_ = std::make_unique<SettingsImage>(image);
-    ApplyIdentity(*image_, Row().radio);
-    Row().sentAsGiven = *image_ == image;
-    Row().sentNumber = image_->u32(ident::kTerminalNumber);
-    Row().sentAlias = image_->text(ident::kTerminalAlias, ident::kTextWidth);
-    WriteOptions options;
-    options.listCounts = [counts](ConversionContext& c) {
-      c.digitalChannelCount = counts.digitalChannelCount;
-      c.zoneCount = counts.zoneCount;
-      c.validScanListCount = counts.validScanListCount;
-    };
-    options.runOut = owner_.setup_.runOut;
-    if (!owner_.setup_.backupFolder.empty())
-      options.beforeSend = [this](const SettingsImage& sent, const DeviceInfo& info) {
-        owner_.KeepBackup(row_, sent, info);
-      };
-    const std::string folder = folder_.isValid() ? QFile::encodeName(folder_.path()).toStdString() + "/" : "";
-    procedure_ = std::make_unique<WriteProcedure>(*image_, *modules_, context_, ModuleFilePaths{folder},
-                                                  std::move(options));
-    if (!folder_.isValid()) {
-      Fail(owner_.setup_.lang == "0" ? QStringLiteral("无法创建临时文件夹")
-                                     : QStringLiteral("A temporary folder cannot be created"));
-      return;
-    }
-    if (!driver_.Start(*procedure_, QString::fromStdString(Row().radio.port)))
-      QTimer::singleShot(0, &driver_, [this] { End(); });
+    RadioWriteSetup setup;
+    setup.counts = counts;
+    setup.runOut = owner_.setup_.runOut;
+    setup.backupFolder = owner_.setup_.backupFolder;
+    setup.backedUp = [this](const BackupResult& r) { owner_.BackupKept(row_, r); };
+    std::unique_ptr<DeviceProcedure> write = MakeRadioWrite(job_, image, Row().radio, std::move(setup));
+    Row().sentAsGiven = job_.image == image;
+    Row().sentNumber = job_.image.u32(ident::kTerminalNumber);
+    Row().sentAlias = job_.image.text(ident::kTerminalAlias, ident::kTextWidth);
+    job_.Begin(std::move(write), [this] { End(); });
+  }
+
+  // The radio's line of the report; a failure gives the run's last status or message.
+  FleetResult Result() const {
+    const FleetWriter::Row& r = owner_.rows_[row_];
+    return job_.WriteResult(r.state == Row::State::Failed ? r.status.toStdString() : std::string());
   }
 
   // ---- LinkUi
@@ -82,38 +59,14 @@ class FleetWriter::Job : public LinkUi {
     emit owner_.rowChanged(int(row_));
   }
 
-  void AfterRun() {
-    if (driver_.running()) return;
-    // The radio asked for its password: the port was closed around it; go on anew.
-    if (procedure_->restartPending() && driver_.Start(*procedure_, QString::fromStdString(Row().radio.port))) return;
-    End();
-  }
-  void Fail(const QString& why) {
-    Update([&](auto& r) { r.status = why; });
-    QTimer::singleShot(0, &driver_, [this] { End(); });
-  }
   void End() {
-    const bool ok = procedure_ && procedure_->succeeded();
-    Update([&](auto& r) {
-      r.state = ok ? Row::State::Succeeded : Row::State::Failed;
-      r.ended = QDateTime::currentDateTime();
-      if (procedure_ && procedure_->deviceInfo()) {
-        const DeviceInfo& info = *procedure_->deviceInfo();
-        r.band = info.bandCode ? rwtext::BandRangeText(std::to_string(*info.bandCode)) : "";
-        r.software = DeviceVersionText(info.software);
-      }
-    });
+    Update([&](auto& r) { r.state = job_.succeeded() ? Row::State::Succeeded : Row::State::Failed; });
     owner_.RowEnded(row_);
   }
 
   FleetWriter& owner_;
   size_t row_;
-  QTemporaryDir folder_;
-  std::unique_ptr<SettingsImage> image_;
-  std::unique_ptr<ModuleSet> modules_ = std::make_unique<ModuleSet>();
-  ConversionContext context_;
-  std::unique_ptr<WriteProcedure> procedure_;
-  LinkDriver driver_;
+  RadioJob job_;
 };
 
 FleetWriter::FleetWriter(Setup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {}
@@ -152,8 +105,6 @@ void FleetWriter::StartRow(size_t row) {
   r.state = Row::State::Running;
   r.status.clear();
   r.progress = r.progressMax = 0;
-  r.band.clear();
-  r.software.clear();
   r.backupPath.clear();
   ++running_;
   emit rowChanged(int(row));
@@ -167,12 +118,7 @@ void FleetWriter::RowEnded(size_t) {
 
 // A backup that cannot be kept stops nothing: the first failure of the run is kept
 // for one report.
-void FleetWriter::KeepBackup(size_t row, const SettingsImage& sent, const DeviceInfo& info) {
-  const BackupResult r =
-      SaveBackup(setup_.backupFolder,
-                 NewBackupInfo(rows_[row].radio.port, BackupKind::Write, sent.bandCode(), info.software,
-                               std::chrono::system_clock::now()),
-                 sent);
+void FleetWriter::BackupKept(size_t row, const BackupResult& r) {
   if (r.ok)
     rows_[row].backupPath = r.path;
   else if (backupFailure_.empty())
@@ -194,12 +140,7 @@ int FleetWriter::failedCount() const {
 
 std::vector<FleetResult> FleetWriter::Results() const {
   std::vector<FleetResult> out;
-  for (const Row& r : rows_) {
-    std::string result = r.state == Row::State::Succeeded ? "ok" : "failed";
-    if (r.state == Row::State::Failed && !r.status.isEmpty()) result += ": " + r.status.toStdString();
-    out.push_back({r.radio.port, r.sentNumber, r.sentAlias, r.band, r.software, result,
-                   r.ended.toString(Qt::ISODate).toStdString()});
-  }
+  for (const auto& job : jobs_) out.push_back(job->Result());
   return out;
 }
 

@@ -4,7 +4,6 @@
 // folder; a radio that fails does not stop the others, and failed radios can be
 // written again. What each radio is sent is kept as an automatic backup, once its
 // band has matched. The window's fleet dialog shows the rows; nothing here is a widget.
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -20,7 +19,7 @@
 namespace relvan {
 
 class Clock;
-struct DeviceInfo;
+struct BackupResult;
 
 class FleetWriter : public QObject {
   Q_OBJECT
@@ -43,13 +42,11 @@ class FleetWriter : public QObject {
     QString status;    // the last status or message of the run
     int progress = 0;  // of progressMax
     int progressMax = 0;
-    std::string band, software;  // as the radio reported them
-    uint32_t sentNumber = 0;     // what the radio received
+    uint32_t sentNumber = 0;  // what the radio received
     std::string sentAlias;
     // The radio is sent the image as given: its plan leaves the identity as it is.
     bool sentAsGiven = false;
     std::string backupPath;  // the backup of what the radio was sent (empty: none kept)
-    QDateTime ended;
   };
 
   explicit FleetWriter(Setup setup, QObject* parent = nullptr);
@@ -83,7 +80,7 @@ class FleetWriter : public QObject {
   class Job;
   void StartRow(size_t row);
   void RowEnded(size_t row);
-  void KeepBackup(size_t row, const SettingsImage& sent, const DeviceInfo& info);
+  void BackupKept(size_t row, const BackupResult& result);
 
   Setup setup_;
   std::unique_ptr<SettingsImage> image_;

@@ -19,7 +19,8 @@ QString DefaultLogRoot();
 QString DefaultBackupFolder();
 
 // Run folders of the module transfer files inside UserScratchFolder(): one per
-// read or write of the window, one per port of relvan-cli.
+// read or write of the window (one per radio of a fleet write), one per port of
+// relvan-cli.
 inline constexpr char kGuiRunPrefix[] = "relvan-";
 inline constexpr char kCliRunPrefix[] = "relvan-cli-";
 // A run folder for the four transfer files; path() is empty (and error() says why)

@@ -7,11 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 #include "app/app_state.h"
 #include "app/messenger.h"
@@ -308,6 +311,49 @@ TEST_F(FleetWrite, BackupFailuresAreReportedOnceAndTheImageIsWrittenOnlyAsGiven)
     for (const FleetWriter::Row& row : dialog.writer().rows()) EXPECT_EQ(row.backupPath, "");
     EXPECT_TRUE(msg.boxes.empty());
   }
+}
+
+// Each radio's transfer files lie in a run folder of its own inside the per-user
+// scratch folder, which only the user may enter, and go with the run. A scratch
+// folder others may enter fails every radio before its port is opened, and says why.
+TEST_F(FleetWrite, EachRadioHasAPrivateRunFolderThatGoesWithTheRun) {
+  struct CacheHome {
+    explicit CacheHome(const QString& path) { qputenv("XDG_CACHE_HOME", path.toUtf8()); }
+    ~CacheHome() { qunsetenv("XDG_CACHE_HOME"); }
+  } cacheHome(dir_.filePath("cache"));
+  const QString scratch = dir_.filePath("cache/Relvan");
+  const std::string a = Radio("a"), b = Radio("b");
+  const PlanResult plan = PlanFromOptions({a, b}, "31", "");
+  ASSERT_TRUE(plan.ok());
+
+  FleetWriter writer(WriterSetup());
+  // While the radios are written (their rows change) each has its files in a folder
+  // of its own.
+  QSet<QString> seen;
+  QObject::connect(&writer, &FleetWriter::rowChanged, [&] {
+    for (const QString& run : QDir(scratch).entryList({"relvan-*"}, QDir::Dirs)) {
+      struct stat st;
+      if (QFile::exists(scratch + "/" + run + "/AdDataTmp_Write.bin") &&
+          stat(QFile::encodeName(scratch + "/" + run).constData(), &st) == 0 && (st.st_mode & 0777) == 0700)
+        seen.insert(run);
+    }
+  });
+  ASSERT_TRUE(writer.Start(App().image, Counts(), plan.radios));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !writer.running(); }, 60000));
+  EXPECT_EQ(seen.size(), 2) << "one private folder per radio";
+  EXPECT_EQ(writer.succeededCount(), 2);
+  EXPECT_TRUE(QDir(scratch).isEmpty()) << "the run folders are removed with their files";
+
+  ASSERT_EQ(chmod(QFile::encodeName(scratch).constData(), 0777), 0);
+  QFile::remove(dir_.filePath("a/module_0.bin"));
+  ASSERT_TRUE(writer.Start(App().image, Counts(), plan.radios));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !writer.running(); }, 60000));
+  EXPECT_EQ(writer.failedCount(), 2);
+  const QString why = QStringLiteral("Cannot use the folder of the transfer files: ") + scratch + ": ";
+  for (const FleetWriter::Row& row : writer.rows()) EXPECT_TRUE(row.status.startsWith(why)) << row.status.toStdString();
+  EXPECT_EQ(writer.Results()[0].result.rfind("failed: " + why.toStdString(), 0), 0u) << writer.Results()[0].result;
+  EXPECT_FALSE(QFile::exists(dir_.filePath("a/module_0.bin"))) << "the radio is not contacted";
+  EXPECT_TRUE(QDir(scratch).isEmpty());
 }
 
 }  // namespace
