@@ -155,7 +155,9 @@ AnalogChannelForm::AnalogChannelForm(PageHost* host, PageId id, QWidget* parent,
 
 void AnalogChannelForm::FillChoices(const FieldDesc& f, QComboBox* box) {
   if (IsTone(f.control)) {
-    for (const std::string& t : ToneChoices()) box->addItem(QString::fromStdString(t));
+    QStringList tones;
+    for (const std::string& t : ToneChoices()) tones << QString::fromStdString(t);
+    box->addItems(tones);
   } else if (f.control == kScanList) {
     // "无", then one choice per scan list that has members: the stored byte is the position.
     box->addItem(QString::fromUtf8(IsEnglishB() ? "None" : "无"));

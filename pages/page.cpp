@@ -256,7 +256,11 @@ void CPage::RefillLists() {
 }
 
 void CPage::FillChoices(const FieldDesc& f, QComboBox* box) {
-  for (const Tr& c : f.choices) box->addItem(c.B());
+  // In one insertion: item by item, a list tells its views once per item.
+  QStringList texts;
+  texts.reserve(qsizetype(f.choices.size()));
+  for (const Tr& c : f.choices) texts << c.B();
+  box->addItems(texts);
 }
 
 void CPage::InitPage() {
