@@ -8,6 +8,7 @@
 #include "model/encodings.h"
 #include "model/scan_lists.h"
 #include "model/text_codec.h"
+#include "model/zones.h"
 
 namespace relvan::analog {
 
@@ -99,7 +100,7 @@ bool AddRecord(SettingsImage& image, uint32_t n, std::string_view name) {
 bool DeleteRecord(SettingsImage& image, uint32_t n, uint32_t d, uint32_t zoneCount) {
   n = std::min(n, kCapacity);
   if (d >= n) return false;
-  digital::DropZoneMembers(image, digital::kKindAnalog, uint16_t(d), zoneCount);
+  zones::RemoveChannel(image, zones::kKindAnalog, uint16_t(d), zoneCount);
   scan::RemoveChannel(image, scan::kKindAnalog, uint16_t(d));
   // One record at a time: a block move of the 64-byte stride would carry the reserved
   // tails along, and the last one is zone 0's name.
@@ -110,7 +111,7 @@ bool DeleteRecord(SettingsImage& image, uint32_t n, uint32_t d, uint32_t zoneCou
 
 void ClearRecords(SettingsImage& image, uint32_t n, uint32_t zoneCount) {
   n = std::min(n, kCapacity);
-  digital::DropZoneMembersOfKind(image, digital::kKindAnalog, zoneCount);
+  zones::RemoveChannelsOfKind(image, zones::kKindAnalog, zoneCount);
   scan::RemoveChannelsFrom(image, scan::kKindAnalog, 0);
   for (uint32_t r = n; r-- > 0;) ResetFields(AnalogChannelRecord(image, r), kResetWord, kToneOff);
 }

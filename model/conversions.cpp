@@ -11,6 +11,7 @@
 #include "model/encodings.h"
 #include "model/lang.h"
 #include "model/text_codec.h"
+#include "model/zones.h"
 
 namespace relvan {
 namespace {
@@ -481,7 +482,7 @@ uint8_t ScreenSaverCode(uint32_t ms) {
 
 void CountListsFromImage(const SettingsImage& image, ConversionContext& ctx) {
   ctx.digitalChannelCount = CountLeadingDigital(image);
-  ctx.zoneCount = digital::CountLeadingZones(image);
+  ctx.zoneCount = zones::CountZones(image);
 }
 
 ConversionReport ModulesToImage(const ModuleSet& modules, SettingsImage& image, ConversionContext& ctx,

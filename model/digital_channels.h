@@ -79,29 +79,6 @@ void ClearRecords(SettingsImage& image, uint32_t n, uint32_t zoneCount);
 // (the reserved bytes stay as they are).
 void ResetRecord(SettingsImage& image, uint32_t r, uint32_t frequencyWord = kResetWord);
 
-// ---- zones --------------------------------------------------------------------------
-
-inline constexpr uint8_t kKindAnalog = 0, kKindDigital = 1, kKindEmpty = 0xFF;
-inline constexpr uint16_t kEmptyIndex = 0x00FF;
-inline constexpr uint32_t kZoneMembers = 100;
-
-struct ZoneMember {
-  uint8_t kind;
-  uint16_t index;
-  bool operator==(const ZoneMember&) const = default;
-};
-// Number of leading zone records with a name.
-uint32_t CountLeadingZones(const SettingsImage& image);
-// The members 0..count-1 of zone z (count capped at 100).
-std::vector<ZoneMember> ZoneMembers(const SettingsImage& image, uint32_t z);
-
-// Channel `index` of `kind` is deleted: in zones 0..zoneCount-1 every member naming it
-// goes (the members behind move up, the freed slots become empty, the count shrinks) and
-// the members of that kind above it name index - 1. Matched by kind and index.
-void DropZoneMembers(SettingsImage& image, uint8_t kind, uint16_t index, uint32_t zoneCount);
-// Every member of `kind` leaves zones 0..zoneCount-1.
-void DropZoneMembersOfKind(SettingsImage& image, uint8_t kind, uint32_t zoneCount);
-
 // ---- contacts -------------------------------------------------------------------------
 
 // Names of group contacts 1..511 whose names are not empty, in table order (the choices

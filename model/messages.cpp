@@ -168,7 +168,7 @@ std::vector<std::string> ZoneChannelNames(const SettingsImage& im, uint32_t z) {
   std::vector<std::string> names;
   if (z >= img::kZoneCapacity) return names;
   const uint32_t analog = CountLeadingAnalog(im), digitalCount = CountLeadingDigital(im);
-  for (const digital::ZoneMember& m : digital::ZoneMembers(im, z)) {
+  for (const zones::Member& m : zones::ReadMembers(im, zones::MemberTarget::Zone(int(z)))) {
     if (m.kind > 1 || m.index >= 512) continue;
     if (m.kind == 0) {
       if (m.index >= analog) continue;

@@ -193,5 +193,66 @@ std::vector<Member> AvailableChannels(const SettingsImage& image, std::span<cons
   return out;
 }
 
+// ---- what channel deletes do to zones ----------------------------------------------------
+
+namespace {
+
+uint32_t CappedCount(const SettingsImage& image, uint32_t z) {
+  return std::min<uint32_t>(image.u16(ZoneOffset(z) + kZoneCount), kMemberSlots);
+}
+
+// Keeps the members 0..count-1 of zone z for which `keep` holds, in their order; the
+// freed slots behind them become empty entries and the count shrinks.
+template <typename Keep>
+void KeepMembers(SettingsImage& image, uint32_t z, Keep keep) {
+  const uint32_t count = CappedCount(image, z);
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!keep(ReadEntry(image, z, i))) continue;
+    if (kept != i) std::memmove(image.at(EntryOffset(z, kept)), image.at(EntryOffset(z, i)), kEntrySize);
+    ++kept;
+  }
+  for (uint32_t i = kept; i < count; ++i) WriteEntry(image, z, i, {kKindEmpty, kEmptyIndex});
+  image.setU16(ZoneOffset(z) + kZoneCount, uint16_t(kept));
+}
+
+// Gives every member of `kind` in zone z the index `renumber` returns for it.
+template <typename Renumber>
+void RenumberMembers(SettingsImage& image, uint32_t z, uint16_t kind, Renumber renumber) {
+  const uint32_t count = CappedCount(image, z);
+  for (uint32_t i = 0; i < count; ++i) {
+    const Member m = ReadEntry(image, z, i);
+    if (m.kind == kind) image.setU16(EntryOffset(z, i) + kZoneIndex, renumber(m.index));
+  }
+}
+
+}  // namespace
+
+void RemoveChannel(SettingsImage& image, uint16_t kind, uint16_t index, uint32_t zoneCount) {
+  zoneCount = std::min(zoneCount, kCapacity);
+  for (uint32_t z = 0; z < zoneCount; ++z) {
+    KeepMembers(image, z, [&](Member m) { return !(m.kind == kind && m.index == index); });
+    RenumberMembers(image, z, kind, [&](uint16_t i) { return i > index ? uint16_t(i - 1) : i; });
+  }
+}
+
+void RemoveChannelsOfKind(SettingsImage& image, uint16_t kind, uint32_t zoneCount) {
+  zoneCount = std::min(zoneCount, kCapacity);
+  for (uint32_t z = 0; z < zoneCount; ++z) KeepMembers(image, z, [&](Member m) { return m.kind != kind; });
+}
+
+void KeepFirstDigitalChannel(SettingsImage& image, uint32_t zoneCount) {
+  zoneCount = std::min(zoneCount, kCapacity);
+  for (uint32_t z = 0; z < zoneCount; ++z) {
+    bool digitalKept = false;
+    KeepMembers(image, z, [&](Member m) {
+      if (m.kind == kKindAnalog) return true;
+      if (m.kind != kKindDigital || digitalKept) return false;
+      return digitalKept = true;
+    });
+    RenumberMembers(image, z, kKindDigital, [](uint16_t) { return uint16_t(0); });
+  }
+}
+
 }  // namespace relvan::zones
 

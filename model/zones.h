@@ -1,7 +1,8 @@
 #pragma once
 // The zone table without a window: zone names, the member lists of zones and scan
-// lists as (kind, index) pairs, and the table operations behind the zone page, the
-// channel picker and the zone channel editor.
+// lists as (kind, index) pairs, the table operations behind the zone page, the channel
+// picker and the zone channel editor, and what a channel delete or clear does to the
+// zones. This is the one place that reads and writes the entries of a zone record.
 //
 // A member is kept as the pair the image holds. Rows in the editors carry that pair, so
 // a member that has no name here (an analog channel read from a radio, whose record the
@@ -127,6 +128,21 @@ std::string MemberName(const SettingsImage& image, Member m, ChannelBounds bound
 // bound, 512, or the first record with an empty name.
 std::vector<Member> AvailableChannels(const SettingsImage& image, std::span<const Member> members,
                                       ChannelBounds bounds);
+
+// ---- what channel deletes do to zones ----------------------------------------------------
+// In zones 0..zoneCount-1 the members that go leave their zone: the members behind move
+// up, each entry whole (its reserved byte with it), only the slots they free become
+// empty entries (the slots past the old count stay as they are) and the count shrinks.
+// Matched by kind and index, never by name.
+
+// Channel `index` of `kind` is deleted: every member naming it goes (a zone may list a
+// channel twice), and the members of that kind naming a higher index name index - 1.
+void RemoveChannel(SettingsImage& image, uint16_t kind, uint16_t index, uint32_t zoneCount);
+// Every channel of `kind` is gone: its members leave the zones.
+void RemoveChannelsOfKind(SettingsImage& image, uint16_t kind, uint32_t zoneCount);
+// The digital channels are cleared but the first: in each zone the analog members stay,
+// the first digital member stays and names channel 0, every other member goes.
+void KeepFirstDigitalChannel(SettingsImage& image, uint32_t zoneCount);
 
 }  // namespace relvan::zones
 

@@ -9,6 +9,7 @@
 #include "model/digital_channels.h"
 #include "model/encodings.h"
 #include "model/scan_lists.h"
+#include "model/zones.h"
 
 using namespace relvan;
 using namespace relvan::analog;
@@ -39,19 +40,22 @@ void MakeChannels(SettingsImage& im, uint32_t n) {
   for (uint32_t i = 0; i < 511; ++i) std::memset(im.at(Tail(i)), 0xA5, 4);
 }
 
-void MakeZone(SettingsImage& im, uint32_t z, const char* name, std::initializer_list<digital::ZoneMember> members) {
+void MakeZone(SettingsImage& im, uint32_t z, const char* name, std::initializer_list<zones::Member> members) {
   im.setText(Zone(z), 32, name);
   im.setU16(Zone(z) + 32, uint16_t(members.size()));
   uint32_t i = 0;
-  for (const digital::ZoneMember& m : members) {
+  for (const zones::Member& m : members) {
     im.setU8(Zone(z) + 34 + 4 * i, m.kind);
     im.setU16(Zone(z) + 36 + 4 * i, m.index);
     ++i;
   }
 }
 
-constexpr digital::ZoneMember ZA(uint16_t i) { return {digital::kKindAnalog, i}; }
-constexpr digital::ZoneMember ZD(uint16_t i) { return {digital::kKindDigital, i}; }
+std::vector<zones::Member> ZoneMembers(const SettingsImage& im, int z) {
+  return zones::ReadMembers(im, zones::MemberTarget::Zone(z));
+}
+constexpr zones::Member ZA(uint16_t i) { return {zones::kKindAnalog, i}; }
+constexpr zones::Member ZD(uint16_t i) { return {zones::kKindDigital, i}; }
 constexpr scan::Member SA(uint16_t i) { return {scan::kKindAnalog, i}; }
 constexpr scan::Member SD(uint16_t i) { return {scan::kKindDigital, i}; }
 
@@ -136,9 +140,9 @@ TEST(AnalogChannels, DeleteFollowsZoneAndScanListMembersByKindAndIndex) {
 
   ASSERT_TRUE(DeleteRecord(*im, 5, 2, 2));
 
-  EXPECT_EQ(digital::ZoneMembers(*im, 0), (std::vector<digital::ZoneMember>{ZA(3), ZD(2), ZA(2), ZD(4)}));
-  EXPECT_TRUE(digital::ZoneMembers(*im, 1).empty());
-  EXPECT_EQ(digital::ZoneMembers(*im, 2), (std::vector<digital::ZoneMember>{ZA(2), ZA(4)}))
+  EXPECT_EQ(ZoneMembers(*im, 0), (std::vector<zones::Member>{ZA(3), ZD(2), ZA(2), ZD(4)}));
+  EXPECT_TRUE(ZoneMembers(*im, 1).empty());
+  EXPECT_EQ(ZoneMembers(*im, 2), (std::vector<zones::Member>{ZA(2), ZA(4)}))
       << "zones beyond the zone count are not touched";
   EXPECT_EQ(scan::Members(*im, 0), (std::vector<scan::Member>{SD(2), SA(3), SA(0)}));
   EXPECT_TRUE(scan::Members(*im, 1).empty()) << "a deleted channel is no scan list member any more";
@@ -174,8 +178,8 @@ TEST(AnalogChannels, ClearLeavesNoAnalogChannelAndNoAnalogMember) {
     EXPECT_EQ(r.get(ach::kScanList), 0);
     EXPECT_EQ(r.get(0x35), 0x5A) << "reserved bytes stay";
   }
-  EXPECT_EQ(digital::ZoneMembers(*im, 0), (std::vector<digital::ZoneMember>{ZD(0), ZD(1)}));
-  EXPECT_EQ(im->u8(Zone(0) + 34 + 4 * 2), digital::kKindEmpty);
+  EXPECT_EQ(ZoneMembers(*im, 0), (std::vector<zones::Member>{ZD(0), ZD(1)}));
+  EXPECT_EQ(im->u8(Zone(0) + 34 + 4 * 2), zones::kKindEmpty);
   EXPECT_TRUE(scan::Members(*im, 0).empty());
   EXPECT_EQ(scan::Members(*im, 1), (std::vector<scan::Member>{SD(3), SD(0)}));
   EXPECT_EQ(im->u32(img::kScanListCount), 1u);

@@ -6,11 +6,23 @@
 
 #include "model/scan_lists.h"
 #include "model/text_codec.h"
+#include "model/zones.h"
 
 using namespace relvan;
 using namespace relvan::digital;
 
 namespace {
+
+// Zone members as the zone table keeps them.
+using zones::kEmptyIndex;
+using zones::kKindAnalog;
+using zones::kKindDigital;
+using zones::kKindEmpty;
+using ZoneMember = zones::Member;
+constexpr uint32_t kZoneMembers = zones::kMemberSlots;
+std::vector<ZoneMember> ZoneMembers(const SettingsImage& im, uint32_t z) {
+  return zones::ReadMembers(im, zones::MemberTarget::Zone(int(z)));
+}
 
 std::unique_ptr<SettingsImage> NewImage() { return std::make_unique<SettingsImage>(); }
 
@@ -391,7 +403,7 @@ TEST(DigitalZonesAndContacts, CountsAndNames) {
   MakeZone(*im, 0, "Z1", {});
   MakeZone(*im, 1, "Z2", {});
   MakeZone(*im, 3, "Z4", {});
-  EXPECT_EQ(CountLeadingZones(*im), 2u);
+  EXPECT_EQ(zones::CountZones(*im), 2u);
 
   auto group = [&](uint32_t i, const char* name) {
     im->setText(img::kGroupContacts + img::kGroupContactStride * i + 16, 16, name);

@@ -12,6 +12,7 @@
 
 #include "model/digital_channels.h"
 #include "model/image_file.h"
+#include "model/zones.h"
 #include "pages/digital_channel_page.h"
 #include "pages/digital_channel_list_page.h"
 #include "tests/gui/gui_fixture.h"
@@ -51,7 +52,7 @@ class DigitalPageTest : public GuiTest {
     group(1, "Fire");
     group(3, "Police");
   }
-  void ZoneOf(uint32_t z, const char* name, std::initializer_list<digital::ZoneMember> members) {
+  void ZoneOf(uint32_t z, const char* name, std::initializer_list<zones::Member> members) {
     SettingsImage& im = App().image;
     im.setText(Zone(z), 32, name);
     im.setU16(Zone(z) + 32, uint16_t(members.size()));
@@ -418,7 +419,7 @@ TEST_F(DigitalPageTest, AddStopsAt512) {
 
 TEST_F(DigitalPageTest, DeleteChannel3Of5KeepsZoneMembersOnTheirChannels) {
   Channels(5);
-  const uint8_t D = digital::kKindDigital, A = digital::kKindAnalog;
+  const uint8_t D = zones::kKindDigital, A = zones::kKindAnalog;
   ZoneOf(0, "Zone1", {{D, 0}, {D, 2}, {D, 4}, {A, 2}});
   ZoneOf(1, "Zone2", {{D, 4}, {D, 3}});
   Open();
@@ -429,7 +430,7 @@ TEST_F(DigitalPageTest, DeleteChannel3Of5KeepsZoneMembersOnTheirChannels) {
   EXPECT_EQ(RecordNames(), RowNames());
   auto memberNames = [&](uint32_t z) {
     QStringList out;
-    for (const digital::ZoneMember& m : digital::ZoneMembers(App().image, z))
+    for (const zones::Member& m : zones::ReadMembers(App().image, zones::MemberTarget::Zone(int(z))))
       out << (m.kind == D ? QString::fromStdString(Rec(m.index).name()) : QString("A%1").arg(m.index));
     return out;
   };
@@ -473,7 +474,7 @@ TEST_F(DigitalPageTest, TheLastChannelIsNeverDeleted) {
 
 TEST_F(DigitalPageTest, ClearAsksThenKeepsChannel1) {
   Channels(4);
-  const uint8_t D = digital::kKindDigital, A = digital::kKindAnalog;
+  const uint8_t D = zones::kKindDigital, A = zones::kKindAnalog;
   ZoneOf(0, "Zone1", {{D, 3}, {A, 1}, {D, 2}});
   Open();
   msg_->answers.push_back(false);
@@ -492,8 +493,8 @@ TEST_F(DigitalPageTest, ClearAsksThenKeepsChannel1) {
   EXPECT_EQ(Rec(3).rx(), 0x13600000u);
   EXPECT_FALSE(Rec(3).present());
   EXPECT_EQ(List()->CurrentRow(), -1);
-  EXPECT_EQ(digital::ZoneMembers(App().image, 0),
-            (std::vector<digital::ZoneMember>{{D, 0}, {A, 1}}));
+  EXPECT_EQ(zones::ReadMembers(App().image, zones::MemberTarget::Zone(0)),
+            (std::vector<zones::Member>{{D, 0}, {A, 1}}));
 }
 
 // ---- commits the user does not see --------------------------------------------------------
@@ -615,7 +616,7 @@ TEST_F(DigitalPageTest, HiddenBytesOutsideTheFormSurviveACommit) {
 
 TEST_F(DigitalPageTest, TreeCommandsAddAndDeleteChannels) {
   Channels(3);
-  ZoneOf(0, "Zone1", {{digital::kKindDigital, 2}, {digital::kKindDigital, 1}});
+  ZoneOf(0, "Zone1", {{zones::kKindDigital, 2}, {zones::kKindDigital, 1}});
   Open();
   PointAt("数字信道");
   view_->OnTreeCommand(id::kTreeAddOnBranch);
@@ -631,8 +632,8 @@ TEST_F(DigitalPageTest, TreeCommandsAddAndDeleteChannels) {
   ExpectInStep({"CH1", "CH3", "数字信道001", "数字信道002"});
   EXPECT_EQ(RecordNames(), RowNames());
   EXPECT_EQ(view_->ShownNodeIndex(), node::kDigital);
-  EXPECT_EQ(digital::ZoneMembers(App().image, 0),
-            (std::vector<digital::ZoneMember>{{digital::kKindDigital, 1}}));
+  EXPECT_EQ(zones::ReadMembers(App().image, zones::MemberTarget::Zone(0)),
+            (std::vector<zones::Member>{{zones::kKindDigital, 1}}));
 }
 
 // ---- the single channel page ----------------------------------------------------------------

@@ -1,13 +1,16 @@
 // The zone table without a window: names, member lists of zones and scan lists, add and
-// delete, and the digital channel operations acting on zones made by these.
+// delete, and the channel operations acting on zones made by these.
 #include "model/zones.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "model/analog_channels.h"
 #include "model/digital_channels.h"
 #include "model/text_codec.h"
 
@@ -390,3 +393,76 @@ TEST(ZonesAndDigitalChannels, ClearKeepsAnalogMembersAndOneDigital) {
   EXPECT_EQ(MemberName(*im, {D, 0}, {0, 1}), "D1");
 }
 
+
+// What a channel delete or clear stores in the zone records, byte for byte: a kept
+// member's entry moves whole (its reserved byte with it), only the slots it frees become
+// empty (their reserved bytes stay), the slots past the count and the zones past
+// `zoneCount` are left as they are, and the count is the members kept.
+TEST(ZonesAndChannelDeletes, TheZoneRecordsChangeOnlyWhereMembersGoOrMove) {
+  struct Entry {
+    uint16_t kind;
+    uint8_t reserved;
+    uint16_t index;
+  };
+  // Zone z named `name` with `count` and `entries` in its first slots; the other slots
+  // hold something no editor writes.
+  auto put = [](SettingsImage& im, uint32_t z, const char* name, uint16_t count, std::vector<Entry> entries) {
+    im.setText(ZoneOffset(z), kNameWidth, name);
+    im.setU16(ZoneOffset(z) + 32, count);
+    for (uint32_t i = 0; i < kMemberSlots; ++i) {
+      const Entry e = i < entries.size() ? entries[i] : Entry{7, 0x5A, 0x1234};
+      im.setU8(ZoneOffset(z) + 34 + 4 * i, uint8_t(e.kind));
+      im.setU8(ZoneOffset(z) + 35 + 4 * i, e.reserved);
+      im.setU16(ZoneOffset(z) + 36 + 4 * i, e.index);
+    }
+  };
+  constexpr uint16_t E = kKindEmpty;
+  constexpr uint16_t X = kEmptyIndex;
+  // Zone 0: D1, D3, A3, D5, D3; zone 1: A1, D2; zone 2 lies past the zone count.
+  const std::vector<Entry> zone0{{D, 0xA1, 0}, {D, 0xA2, 2}, {A, 0xA3, 2}, {D, 0xA4, 4}, {D, 0xA5, 2}};
+  const std::vector<Entry> zone1{{A, 0xB1, 0}, {D, 0xB2, 1}};
+  struct Case {
+    const char* what;
+    std::function<void(SettingsImage&)> change;
+    uint16_t count0;
+    std::vector<Entry> zone0;
+    uint16_t count1;
+    std::vector<Entry> zone1;
+  };
+  const Case cases[] = {
+      {"digital channel 3 deleted",
+       [](SettingsImage& im) { digital::DeleteRecord(im, 5, 2, 2); },
+       3, {{D, 0xA1, 0}, {A, 0xA3, 2}, {D, 0xA4, 3}, {E, 0xA4, X}, {E, 0xA5, X}},
+       2, zone1},
+      {"digital channels cleared",
+       [](SettingsImage& im) { digital::ClearRecords(im, 5, 2); },
+       2, {{D, 0xA1, 0}, {A, 0xA3, 2}, {E, 0xA3, X}, {E, 0xA4, X}, {E, 0xA5, X}},
+       2, {{A, 0xB1, 0}, {D, 0xB2, 0}}},
+      {"analog channel 3 deleted",
+       [](SettingsImage& im) { analog::DeleteRecord(im, 5, 2, 2); },
+       4, {{D, 0xA1, 0}, {D, 0xA2, 2}, {D, 0xA4, 4}, {D, 0xA5, 2}, {E, 0xA5, X}},
+       2, zone1},
+      {"analog channels cleared",
+       [](SettingsImage& im) { analog::ClearRecords(im, 5, 2); },
+       4, {{D, 0xA1, 0}, {D, 0xA2, 2}, {D, 0xA4, 4}, {D, 0xA5, 2}, {E, 0xA5, X}},
+       1, {{D, 0xB2, 1}, {E, 0xB2, X}}},
+  };
+  for (const Case& c : cases) {
+    auto im = NewImage();
+    Channels(*im, 5, 5);
+    put(*im, 0, "Z1", 5, zone0);
+    put(*im, 1, "Z2", 2, zone1);
+    put(*im, 2, "Z3", 5, zone0);
+    auto want = std::make_unique<SettingsImage>(*im);
+    put(*want, 0, "Z1", c.count0, c.zone0);
+    put(*want, 1, "Z2", c.count1, c.zone1);
+    c.change(*im);
+    for (uint32_t at = img::kZones; at < img::kZones + kCapacity * img::kZoneStride; ++at)
+      if (im->u8(at) != want->u8(at)) {
+        ADD_FAILURE() << c.what << ": zone " << (at - img::kZones) / img::kZoneStride << " byte "
+                      << (at - img::kZones) % img::kZoneStride << " is " << int(im->u8(at)) << ", not "
+                      << int(want->u8(at));
+        break;
+      }
+  }
+}
