@@ -277,33 +277,13 @@ void CDlgScreen03::Build() {
   }
   grid->addLayout(hidden, 2, 0);
 
-  // Hidden shortcut key table and its short-press list.
-  shortcutList_ = new QTableWidget(int(ident::kShortcutKeyCount), 3, this);
-  Register(kShortcutList, shortcutList_);
-  shortcutList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  shortcutList_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  shortcutList_->setSelectionMode(QAbstractItemView::SingleSelection);
-  shortcutList_->verticalHeader()->setVisible(false);
-  shortcutList_->setVisible(false);
-  connect(shortcutList_, &QTableWidget::itemSelectionChanged, this, [this] {
-    if (quiet_) return;
-    const QList<QTableWidgetSelectionRange> r = shortcutList_->selectedRanges();
-    if (!r.isEmpty()) SelectShortcut(r.first().topRow());
-  });
-  grid->addWidget(shortcutList_, 3, 0);
+  // Hidden shortcut key table and its short-press list. Neither table ever shows: each
+  // is built when first asked for, filled from the image as a load would fill it.
+  RegisterLater(kShortcutList, [this, grid] { BuildShortcutList(grid); }, false);
   grid->addWidget(MakeControl(*Field(kShortPress)), 4, 0);
 
   // Hidden encryption key editor.
-  keyList_ = new QTableWidget(0, kKeyColumns, this);
-  Register(kKeyList, keyList_);
-  keyList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  keyList_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  keyList_->setSelectionMode(QAbstractItemView::SingleSelection);
-  keyList_->setShowGrid(true);
-  keyList_->verticalHeader()->setVisible(false);
-  keyList_->setVisible(false);
-  connect(keyList_, &QTableWidget::itemSelectionChanged, this, &CDlgScreen03::OnKeySelectionChanged);
-  grid->addWidget(keyList_, 5, 0);
+  RegisterLater(kKeyList, [this, grid] { BuildKeyList(grid); }, false);
   auto* keys = new QGridLayout;
   struct Button {
     int id;
@@ -331,13 +311,55 @@ void CDlgScreen03::Build() {
   connect(List(kKeyLength), &QComboBox::activated, this, &CDlgScreen03::OnKeyLengthChosen);
 }
 
+void CDlgScreen03::BuildShortcutList(QGridLayout* grid) {
+  shortcutList_ = new QTableWidget(int(ident::kShortcutKeyCount), 3, this);
+  Register(kShortcutList, shortcutList_);
+  shortcutList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  shortcutList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  shortcutList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  shortcutList_->verticalHeader()->setVisible(false);
+  shortcutList_->setVisible(false);
+  connect(shortcutList_, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (quiet_) return;
+    const QList<QTableWidgetSelectionRange> r = shortcutList_->selectedRanges();
+    if (!r.isEmpty()) SelectShortcut(r.first().topRow());
+  });
+  grid->addWidget(shortcutList_, 3, 0);
+  SetListColumns();
+  FillShortcutRows();
+}
+
+void CDlgScreen03::BuildKeyList(QGridLayout* grid) {
+  keyList_ = new QTableWidget(0, kKeyColumns, this);
+  Register(kKeyList, keyList_);
+  keyList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  keyList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  keyList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  keyList_->setShowGrid(true);
+  keyList_->verticalHeader()->setVisible(false);
+  keyList_->setVisible(false);
+  connect(keyList_, &QTableWidget::itemSelectionChanged, this, &CDlgScreen03::OnKeySelectionChanged);
+  grid->addWidget(keyList_, 5, 0);
+  SetListColumns();
+  // The rows the last load made; the current row stays the one the edits hold.
+  FillKeyRows();
+  if (keyRow_ < keyList_->rowCount()) HighlightKeyRow(keyRow_);
+}
+
+QTableWidget* CDlgScreen03::Shortcuts() const { return qobject_cast<QTableWidget*>(Control(kShortcutList)); }
+QTableWidget* CDlgScreen03::Keys() const { return qobject_cast<QTableWidget*>(Control(kKeyList)); }
+
 void CDlgScreen03::SetListColumns() {
-  QStringList s;
-  for (const Tr& t : kShortcutColumns) s << t.Q();
-  shortcutList_->setHorizontalHeaderLabels(s);
-  QStringList k;
-  for (const Tr& t : kKeyColumnTitles) k << t.Q();
-  keyList_->setHorizontalHeaderLabels(k);
+  if (shortcutList_) {
+    QStringList s;
+    for (const Tr& t : kShortcutColumns) s << t.Q();
+    shortcutList_->setHorizontalHeaderLabels(s);
+  }
+  if (keyList_) {
+    QStringList k;
+    for (const Tr& t : kKeyColumnTitles) k << t.Q();
+    keyList_->setHorizontalHeaderLabels(k);
+  }
 }
 
 void CDlgScreen03::InitPage() {
@@ -451,7 +473,7 @@ void CDlgScreen03::OnListSelect(const FieldDesc& f, QComboBox* box, int index) {
     if (shortcut_ < 0 || index < 0) return;
     const bool longPress = f.control == kLongPress;
     SetShortcutFunction(Image(), uint32_t(shortcut_), longPress, uint8_t(index));
-    if (QTableWidgetItem* it = shortcutList_->item(shortcut_, longPress ? 2 : 1)) it->setText(box->itemText(index));
+    if (QTableWidgetItem* it = Shortcuts()->item(shortcut_, longPress ? 2 : 1)) it->setText(box->itemText(index));
     return;
   }
   if (f.control == kKeyLength) return;  // OnKeyLengthChosen
@@ -477,6 +499,7 @@ void CDlgScreen03::FollowEncryption() {
 // ---- shortcut keys --------------------------------------------------------------------
 
 void CDlgScreen03::FillShortcutRows() {
+  if (!shortcutList_) return;  // filled when built
   quiet_ = true;
   for (uint32_t k = 0; k < ident::kShortcutKeyCount; ++k) {
     const ShortcutKey key = ReadShortcutKey(Image(), k);
@@ -506,7 +529,7 @@ void CDlgScreen03::ShowShortcutFunctions(int k) {
 void CDlgScreen03::SelectShortcut(int k) {
   if (k < 0 || k >= int(ident::kShortcutKeyCount)) return;
   shortcut_ = k;
-  if (shortcutList_->currentRow() != k) {
+  if (Shortcuts()->currentRow() != k) {
     quiet_ = true;
     shortcutList_->selectRow(k);
     quiet_ = false;
@@ -517,8 +540,9 @@ void CDlgScreen03::SelectShortcut(int k) {
 // ---- encryption key editor ----------------------------------------------------------------
 
 void CDlgScreen03::SetKeyCell(int row, int column, const QString& text) {
-  QTableWidgetItem* it = keyList_->item(row, column);
-  if (!it) keyList_->setItem(row, column, it = new QTableWidgetItem);
+  QTableWidget* list = Keys();
+  QTableWidgetItem* it = list->item(row, column);
+  if (!it) list->setItem(row, column, it = new QTableWidgetItem);
   it->setText(text);
 }
 
@@ -560,6 +584,7 @@ void CDlgScreen03::EnableKeyEdits(bool on) {
 }
 
 void CDlgScreen03::HighlightKeyRow(int row) {
+  if (!keyList_) return;  // highlighted when built
   quiet_ = true;
   keyList_->clearSelection();
   if (row >= 0) {
@@ -574,16 +599,22 @@ void CDlgScreen03::LoadKeyTable() {
   // the first row below must not store the old edits into the new table.
   keyRow_ = -1;
   EmptyKeyEdits();
-  quiet_ = true;
-  keyList_->clearContents();
-  const uint32_t n = KeyTable(Image()).rows();
-  keyList_->setRowCount(int(n));
-  for (uint32_t i = 0; i < n; ++i) FillKeyRow(int(i));
-  quiet_ = false;
+  const uint32_t n = FillKeyRows();
   if (n > 0) {
     HighlightKeyRow(0);
     LoadKeyRow(0);
   }
+}
+
+uint32_t CDlgScreen03::FillKeyRows() {
+  const uint32_t n = KeyTable(Image()).rows();
+  if (!keyList_) return n;  // filled when built
+  quiet_ = true;
+  keyList_->clearContents();
+  keyList_->setRowCount(int(n));
+  for (uint32_t i = 0; i < n; ++i) FillKeyRow(int(i));
+  quiet_ = false;
+  return n;
 }
 
 void CDlgScreen03::LoadKeyRow(int row) {
@@ -599,7 +630,7 @@ void CDlgScreen03::LoadKeyRow(int row) {
 }
 
 void CDlgScreen03::CommitKeyRow(int row) {
-  if (row < 0 || row >= keyList_->rowCount()) return;
+  if (row < 0 || row >= Keys()->rowCount()) return;
   std::string value = Edit(kKeyValue)->text().trimmed().toStdString();
   KeyTable table(Image());
   if (!table.CommitRow(uint32_t(row), Edit(kKeyIndex)->text().toStdString(), Edit(kKeyName)->text().toStdString(),
@@ -618,7 +649,7 @@ void CDlgScreen03::RunKeyPendingChecks() {
 }
 
 void CDlgScreen03::SelectKeyRow(int row) {
-  if (row < 0 || row >= keyList_->rowCount()) return;
+  if (row < 0 || row >= Keys()->rowCount()) return;
   RunKeyPendingChecks();
   if (keyRow_ >= 0) CommitKeyRow(keyRow_);
   HighlightKeyRow(row);
@@ -705,7 +736,7 @@ void CDlgScreen03::AddKey() {
   }
   EnableKeyEdits(true);
   quiet_ = true;
-  keyList_->setRowCount(int(row) + 1);
+  Keys()->setRowCount(int(row) + 1);
   FillKeyRow(int(row));
   SetKeyCell(int(row), kColLength, QString::fromUtf8(kKeyLengths[0].zh.data()));  // Chinese in every language
   quiet_ = false;
@@ -714,7 +745,7 @@ void CDlgScreen03::AddKey() {
 }
 
 void CDlgScreen03::DeleteKey() {
-  const int n = keyList_->rowCount();
+  const int n = Keys()->rowCount();
   if (n == 0) {
     keyRow_ = -1;
     return;
@@ -740,7 +771,7 @@ void CDlgScreen03::DeleteKey() {
 }
 
 void CDlgScreen03::ClearKeys() {
-  if (keyList_->rowCount() == 0) return;
+  if (Keys()->rowCount() == 0) return;
   if (!Msg().AskYesNo(this, msg::kClearQuestion.Q(), QString::fromUtf8(kAppTitle), MsgIcon::Question)) return;
   KeyTable(Image()).Clear();
   keyRow_ = -1;

@@ -10,6 +10,7 @@
 
 #include "pages/page.h"
 
+class QGridLayout;
 class QPushButton;
 class QTableWidget;
 
@@ -56,8 +57,8 @@ class CDlgScreen03 : public CPage {
   // the key edits run, the current row is stored, `row` is loaded.
   void SelectKeyRow(int row);
   int CurrentKeyRow() const { return keyRow_; }
-  QTableWidget* KeyList() const { return keyList_; }
-  QTableWidget* ShortcutList() const { return shortcutList_; }
+  QTableWidget* KeyList() const { return Keys(); }
+  QTableWidget* ShortcutList() const { return Shortcuts(); }
   // Makes shortcut key `k` the one the function lists edit, as choosing its row does.
   void SelectShortcut(int k);
 
@@ -73,6 +74,13 @@ class CDlgScreen03 : public CPage {
 
  private:
   void Build();
+  // The two hidden tables, built when first asked for.
+  void BuildShortcutList(QGridLayout* grid);
+  void BuildKeyList(QGridLayout* grid);
+  QTableWidget* Shortcuts() const;
+  QTableWidget* Keys() const;
+  // The key list's rows from the image (when built); the image's row count.
+  uint32_t FillKeyRows();
   void SetListColumns();
   void FillShortcutRows();
   void ShowShortcutFunctions(int k);

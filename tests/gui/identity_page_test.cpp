@@ -263,6 +263,46 @@ TEST_F(IdentityPageTest, ALanguageChangeRelabelsAndKeepsEveryValue) {
   EXPECT_TRUE(App().image == before);
 }
 
+// The two hidden tables are built when first asked for; they then hold what the last
+// load and language change would have put in them, and the key row the edits hold is
+// the highlighted one.
+TEST_F(IdentityPageTest, HiddenTablesBuiltLateShowTheLastLoad) {
+  auto page = Make();
+  EXPECT_FALSE(page->Built(kShortcutList));
+  EXPECT_FALSE(page->Built(kKeyList));
+  PutKeys(App().image, "K", 3, '1');
+  SetShortcutFunction(App().image, 20, true, 11);
+  page->ReloadFromImage();
+  App().languageCode = "1";
+  page->OnLanguageChanged();
+  EXPECT_FALSE(page->Built(kShortcutList));
+  EXPECT_FALSE(page->Built(kKeyList));
+  EXPECT_EQ(page->CurrentKeyRow(), 0);
+  EXPECT_EQ(page->Edit(kKeyName)->text(), "K0");
+
+  QTableWidget* keys = page->KeyList();
+  ASSERT_EQ(keys->rowCount(), 3);
+  EXPECT_TRUE(keys->isHidden());
+  EXPECT_EQ(keys->horizontalHeaderItem(kColValue)->text(), "Key Value");
+  EXPECT_EQ(Cell(keys, 2, kColName), "K2");
+  EXPECT_EQ(Cell(keys, 2, kColSerial), "3");
+  EXPECT_EQ(keys->currentRow(), 0);
+  QTableWidget* shortcuts = page->ShortcutList();
+  EXPECT_TRUE(shortcuts->isHidden());
+  EXPECT_EQ(shortcuts->rowCount(), 24);
+  EXPECT_EQ(Cell(shortcuts, 20, 0), "Side button 1");
+  EXPECT_EQ(Cell(shortcuts, 20, 2), page->List(kLongPress)->itemText(11));
+  EXPECT_EQ(page->Control(kKeyList), keys);
+
+  // Built, they follow every later load as before.
+  KeyTable(App().image).Delete(0);
+  page->ReloadFromImage();
+  EXPECT_EQ(keys->rowCount(), 2);
+  EXPECT_EQ(Cell(keys, 0, kColName), "K1");
+  EXPECT_EQ(keys->currentRow(), 0);
+  EXPECT_EQ(page->CurrentKeyRow(), 0);
+}
+
 TEST_F(IdentityPageTest, ShortcutFunctionsGoToTheChosenKey) {
   auto page = Make();
   EXPECT_EQ(page->ShortcutList()->rowCount(), 24);
