@@ -32,6 +32,7 @@
 #include "model/image_layout.h"
 #include "model/zones.h"
 #include "sim/runner.h"
+#include "tests/common/file_bytes.h"
 
 namespace relvan::cli {
 namespace {
@@ -43,10 +44,6 @@ struct Result {
   std::string out, err;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 class CliE2e : public ::testing::Test {
  protected:
@@ -144,8 +141,8 @@ class CliE2e : public ::testing::Test {
     }
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     if (signal != nullptr) *signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
-    r.out = Slurp(Path("stdout.txt"));
-    r.err = Slurp(Path("stderr.txt"));
+    r.out = test::FileText(Path("stdout.txt"));
+    r.err = test::FileText(Path("stderr.txt"));
     return r;
   }
   Result Cli(std::vector<std::string> args, const std::string& lang = "1") {
@@ -196,7 +193,7 @@ TEST_F(CliE2e, LogGoesBelowTheDataFolderEvenWhenItIsNew) {
   EXPECT_EQ(r.status, 0) << r.err;
   std::string records;
   for (const auto& e : fs::recursive_directory_iterator(Path("data/Relvan/RereRir/COMMlog")))
-    if (e.path().filename() == "commInfo.txt") records += Slurp(e.path().string());
+    if (e.path().filename() == "commInfo.txt") records += test::FileText(e.path().string());
   EXPECT_NE(records.find("cpsinit"), std::string::npos);
 }
 
@@ -251,7 +248,7 @@ TEST_F(CliE2e, FailedReadsLeaveTheFileAlone) {
     if (!c.message.empty()) {
       EXPECT_NE(r.err.find(port + ": " + c.message + "\n"), std::string::npos) << r.err;
     }
-    EXPECT_EQ(Slurp(out), "keep me") << c.name;
+    EXPECT_EQ(test::FileText(out), "keep me") << c.name;
     EXPECT_EQ(fs::file_size(out), 7u);
     EXPECT_TRUE(fs::is_regular_file(out));
   }
@@ -343,7 +340,7 @@ TEST_F(CliE2e, WhatKilledRunsLeftIsRemovedAtTheNextStart) {
   EXPECT_TRUE(fs::exists(fresh + "/AdDataTmp_Read.bin"));
   EXPECT_TRUE(fs::exists(otherName + "/AdDataTmp_Read.bin"));
   EXPECT_TRUE(fs::exists(busy + "/AdDataTmp_Read.bin"));
-  EXPECT_EQ(Slurp(Path("keep.bin")), "a user's file");
+  EXPECT_EQ(test::FileText(Path("keep.bin")), "a user's file");
 }
 
 TEST_F(CliE2e, ATerminatingSignalRemovesTheRunFolder) {
@@ -386,7 +383,7 @@ TEST_F(CliE2e, AFileSizeLimitFailsTheSaveCleanly) {
   EXPECT_EQ(signal, 0);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "relvan-cli: " + out + ": Error writing file contents!\n");
-  EXPECT_EQ(Slurp(out), "old");
+  EXPECT_EQ(test::FileText(out), "old");
   for (const auto& e : fs::directory_iterator(dir_))
     EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }
@@ -430,9 +427,9 @@ TEST_F(CliE2e, WriteSendsTheModulesThatModulesWrites) {
   // What the radio received is what `modules` writes, byte for byte.
   ASSERT_EQ(Cli({"modules", file, Path("mods")}).status, 0);
   for (int slot : kWriteSlots) {
-    const std::string sent = Slurp(Path("radio/module_" + std::to_string(slot) + ".bin"));
+    const std::string sent = test::FileText(Path("radio/module_" + std::to_string(slot) + ".bin"));
     EXPECT_EQ(sent.size(), SlotSize(slot));
-    EXPECT_TRUE(sent == Slurp(Path("mods/slot" + std::to_string(slot) + ".bin"))) << "slot " << slot;
+    EXPECT_TRUE(sent == test::FileText(Path("mods/slot" + std::to_string(slot) + ".bin"))) << "slot " << slot;
   }
   // And `image` turns the received modules back into the file, but for what never
   // travels to the radio: here the identity fields that only settings files keep.
@@ -473,7 +470,7 @@ TEST_F(CliE2e, IdentityFieldsReachModuleZeroWhereTheRadioKeepsThem) {
   ::unsetenv("XDG_DATA_HOME");
   ASSERT_EQ(r.status, 0) << r.err;
 
-  const std::string m0 = Slurp(Path("radio/module_0.bin"));
+  const std::string m0 = test::FileText(Path("radio/module_0.bin"));
   ASSERT_EQ(m0.size(), SlotSize(0));
   auto word = [&](size_t at) { return GetU32(reinterpret_cast<const uint8_t*>(m0.data()) + at); };
   // The name in GBK, zero-padded to 32 bytes.
@@ -489,7 +486,7 @@ TEST_F(CliE2e, IdentityFieldsReachModuleZeroWhereTheRadioKeepsThem) {
   EXPECT_EQ(word(0x174), 45000u);     // milliseconds
   EXPECT_EQ(word(0x17c), 2500u);
   // The power level goes to module 4 too.
-  const std::string m4 = Slurp(Path("radio/module_4.bin"));
+  const std::string m4 = test::FileText(Path("radio/module_4.bin"));
   ASSERT_EQ(m4.size(), SlotSize(4));
   EXPECT_EQ(GetU32(reinterpret_cast<const uint8_t*>(m4.data()) + 0x48), 2u);
 
@@ -497,7 +494,7 @@ TEST_F(CliE2e, IdentityFieldsReachModuleZeroWhereTheRadioKeepsThem) {
   // The log's folder only: the automatic backup of the write holds the keys, as the
   // settings file does.
   for (const auto& e : fs::recursive_directory_iterator(Path("data/Relvan/RereRir")))
-    if (e.is_regular_file()) log += Slurp(e.path().string());
+    if (e.is_regular_file()) log += test::FileText(e.path().string());
   EXPECT_NE(log.find("cpsinit"), std::string::npos);  // the log was written
   EXPECT_EQ(log.find("5A5A0F0F3C3C9696C3C3"), std::string::npos);
   EXPECT_EQ(log.find("5a5a0f0f3c3c9696c3c3"), std::string::npos);
@@ -573,8 +570,8 @@ TEST_F(CliE2e, WriteProgramsTwoRadiosInParallel) {
   const Result r = Cli({"write", "--port", pa, "--port", pb, "-i", file, "--no-wait"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, pa + ": ok\n" + pb + ": ok\n");
-  EXPECT_FALSE(Slurp(Path("a/module_0.bin")).empty());
-  EXPECT_TRUE(Slurp(Path("a/module_0.bin")) == Slurp(Path("b/module_0.bin")));
+  EXPECT_FALSE(test::FileText(Path("a/module_0.bin")).empty());
+  EXPECT_TRUE(test::FileText(Path("a/module_0.bin")) == test::FileText(Path("b/module_0.bin")));
 }
 
 TEST_F(CliE2e, WriteFailuresAreSummarisedPerPort) {
@@ -610,11 +607,11 @@ TEST_F(CliE2e, FleetWriteGivesEachRadioItsOwnIdentity) {
                        ": ok (terminal number 1002, alias \"Car 02\")\n" + sims[2]->path() +
                        ": ok (terminal number 1003, alias \"Car 03\")\n");
 
-  const std::string first = Slurp(Path("a/module_0.bin"));
+  const std::string first = test::FileText(Path("a/module_0.bin"));
   ASSERT_EQ(first.size(), SlotSize(0));
   int k = 0;
   for (const char* name : {"a", "b", "c"}) {
-    std::string m0 = Slurp(Path(std::string(name) + "/module_0.bin"));
+    std::string m0 = test::FileText(Path(std::string(name) + "/module_0.bin"));
     ASSERT_EQ(m0.size(), SlotSize(0)) << name;
     EXPECT_EQ(GetU32(reinterpret_cast<const uint8_t*>(m0.data()) + 0x14c), 1001u + k) << name;
     const std::string alias = "Car 0" + std::to_string(k + 1);
@@ -624,12 +621,12 @@ TEST_F(CliE2e, FleetWriteGivesEachRadioItsOwnIdentity) {
     m0.replace(0x14c, 4, first.substr(0x14c, 4));
     EXPECT_TRUE(m0 == first) << name;
     for (int slot : {2, 4, 6, 7})
-      EXPECT_TRUE(Slurp(Path(std::string(name) + "/module_" + std::to_string(slot) + ".bin")) ==
-                  Slurp(Path("a/module_" + std::to_string(slot) + ".bin")))
+      EXPECT_TRUE(test::FileText(Path(std::string(name) + "/module_" + std::to_string(slot) + ".bin")) ==
+                  test::FileText(Path("a/module_" + std::to_string(slot) + ".bin")))
           << name << " slot " << slot;
     ++k;
   }
-  const std::string report = Slurp(Path("report.csv"));
+  const std::string report = test::FileText(Path("report.csv"));
   EXPECT_EQ(report.rfind("port,terminal_number,alias,band,software_version,result,time\r\n", 0), 0u) << report;
   EXPECT_NE(report.find(sims[1]->path() + ",1002,Car 02,400-470MHz,SW 3.1,ok,"), std::string::npos) << report;
 
@@ -714,7 +711,7 @@ TEST_F(CliE2e, FleetWriteReportsTheRadioThatFailed) {
   // No --report: the report lies beside the settings file.
   std::string report;
   for (const auto& e : fs::directory_iterator(dir_))
-    if (e.path().filename().string().rfind("fleet_fleet_", 0) == 0) report = Slurp(e.path().string());
+    if (e.path().filename().string().rfind("fleet_fleet_", 0) == 0) report = test::FileText(e.path().string());
   EXPECT_NE(report.find(missing + ",501,Lost,,,failed: "), std::string::npos) << report;
   EXPECT_NE(report.find(pg + ",502,Found,400-470MHz,"), std::string::npos) << report;
 }
@@ -747,9 +744,9 @@ TEST_F(CliE2e, ReadKeepsOneBackupOfWhatWasRead) {
       << name;
   EXPECT_GE(backups[0].info.time, before);
   EXPECT_LE(backups[0].info.time, after);
-  const std::string kept = Slurp(backups[0].path);
+  const std::string kept = test::FileText(backups[0].path);
   EXPECT_EQ(kept.size(), kImageSize);
-  EXPECT_TRUE(kept == Slurp(Path("read.bin"))) << "the backup holds the image read";
+  EXPECT_TRUE(kept == test::FileText(Path("read.bin"))) << "the backup holds the image read";
 
   // A failed read keeps nothing.
   sim::SimOptions error;
@@ -785,7 +782,7 @@ TEST_F(CliE2e, WriteKeepsABackupOfWhatEachRadioIsSent) {
   for (const BackupEntry& e : backups) {
     EXPECT_EQ(e.info.kind, BackupKind::Write);
     EXPECT_EQ(e.info.band, "400-470");
-    EXPECT_TRUE(Slurp(e.path) == sent) << e.path;
+    EXPECT_TRUE(test::FileText(e.path) == sent) << e.path;
   }
 }
 

@@ -22,6 +22,7 @@
 #include "model/encryption_keys.h"
 #include "model/image_file.h"
 #include "model/settings_image.h"
+#include "tests/common/file_bytes.h"
 
 namespace relvan::cli {
 namespace {
@@ -489,8 +490,7 @@ TEST_F(CliTest, ModulesAndImageRoundTrip) {
            {0, 145832}, {2, 55884}, {4, 15432}, {6, 97772}, {7, 10820}})
     EXPECT_EQ(fs::file_size(dir + "/slot" + std::to_string(slot) + ".bin"), size);
   EXPECT_FALSE(fs::exists(dir + "/slot9.bin"));
-  std::ifstream slot0(dir + "/slot0.bin", std::ios::binary);
-  std::string m0((std::istreambuf_iterator<char>(slot0)), {});
+  std::string m0 = test::FileText(dir + "/slot0.bin");
   EXPECT_EQ(m0.substr(0x108, 5), std::string("Kadu\0", 5));
   EXPECT_EQ(m0.substr(0x148, 4), std::string("\2\0\0\0", 4));
 
@@ -521,8 +521,7 @@ TEST_F(CliTest, ContactsExportThenImportIntoAnotherFile) {
   const std::string csvFile = Path("c.csv");
   ASSERT_EQ(Cli({"contacts", "export", file, csvFile}).status, kExitOk);
   const std::string expected = "kind,name,number\r\ngroup,组呼001,1001\r\nprivate,\"李, \"\"四\"\"\",2001\r\n";
-  std::ifstream in(csvFile, std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), expected);
+  EXPECT_EQ(test::FileText(csvFile), expected);
   EXPECT_EQ(Cli({"contacts", "export", file, "-"}).out, expected);
 
   // Into a template that has no contacts: the same tables, all-call row included.
@@ -535,8 +534,7 @@ TEST_F(CliTest, ContactsExportThenImportIntoAnotherFile) {
 
 TEST_F(CliTest, ContactsImportWithARefusedLineNamesEveryLineAndKeepsTheFile) {
   const std::string file = Write("f.bin", *Template());
-  std::ifstream before(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+  const std::string bytes = test::FileText(file);
   const std::string csvFile = Path("bad.csv");
   WriteText(csvFile, "kind,name,number\ngroup,A,1\ngroup,B,12a\nprivate,C,2\ngroup,A,3\n");
   Result r = Cli({"contacts", "import", file, csvFile, "--lang", "1"});
@@ -545,8 +543,7 @@ TEST_F(CliTest, ContactsImportWithARefusedLineNamesEveryLineAndKeepsTheFile) {
                        "relvan-cli: " + csvFile + ": line 5: name \"A\" is already used on line 2\n");
   r = Cli({"contacts", "import", file, csvFile, "--lang", "0"});
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "relvan-cli: " + csvFile + ": 第 3 行: 号码 \"12a\" 无效: 只能输入数字, 且最多 10 位");
-  std::ifstream after(file, std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes);
+  EXPECT_EQ(test::FileText(file), bytes);
 
   r = Cli({"contacts", "import", file, Path("missing.csv"), "--lang", "1"});
   EXPECT_EQ(r.status, kExitFailure);
@@ -567,8 +564,7 @@ TEST_F(CliTest, ModulesSendTheScanListsUpToTheLastOneWithMembers) {
     EXPECT_EQ(ContextForFile(*im).validScanListCount, int32_t(c.sent)) << name;
     const std::string dir = Path(name);
     ASSERT_EQ(Cli({"modules", Write(name + ".bin", *im), dir}).status, kExitOk) << name;
-    std::ifstream slot0(dir + "/slot0.bin", std::ios::binary);
-    std::string m0((std::istreambuf_iterator<char>(slot0)), {});
+    std::string m0 = test::FileText(dir + "/slot0.bin");
     ASSERT_GE(m0.size(), 0x908u) << name;
     uint32_t count = 0;
     for (int b = 3; b >= 0; --b) count = count << 8 | uint8_t(m0[0x904 + b]);

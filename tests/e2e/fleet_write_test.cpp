@@ -27,14 +27,12 @@
 #include "sim/runner.h"
 #include "tests/rw/rw_rig.h"
 #include "view/dlg_fleet_write.h"
+#include "tests/common/file_bytes.h"
 
 namespace relvan {
 namespace {
 
-std::string Slurp(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+std::string Slurp(const QString& path) { return test::FileText(path.toStdString()); }
 
 class FleetWrite : public ::testing::Test {
  protected:

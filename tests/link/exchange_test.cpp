@@ -11,6 +11,7 @@
 #include "link/link_texts.h"
 #include "link_harness.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/file_bytes.h"
 
 namespace relvan {
 namespace {
@@ -191,8 +192,7 @@ TEST(Exchange, BytesThatNeverCompleteAFrameCountAsNoAnswer) {
       bool logged = false;
       for (const auto& e : std::filesystem::recursive_directory_iterator(logRoot.path())) {
         if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string all = test::FileText(e.path());
         logged = logged || all.find(label) != std::string::npos;
       }
       EXPECT_TRUE(logged);

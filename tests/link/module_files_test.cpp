@@ -11,6 +11,7 @@
 #include <random>
 
 #include "tests/common/temp_dir.h"
+#include "tests/common/file_bytes.h"
 
 namespace relvan {
 namespace {
@@ -228,8 +229,7 @@ TEST(ModuleFiles, PlantedLinksAndFifosAreRefusedNeverFollowed) {
     EXPECT_TRUE(WriteEscapedCopy(dir / "source.bin", files.writeNew()));
     EXPECT_TRUE(WriteEscapedCopy(files.write(), dir / "copy.bin"));
 
-    std::ifstream in(victim, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("\1\2\3", 3));
+    EXPECT_EQ(test::FileText(victim), std::string("\1\2\3", 3));
   }
 }
 

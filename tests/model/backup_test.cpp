@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/common/temp_dir.h"
+#include "tests/common/file_bytes.h"
 
 using namespace relvan;
 using relvan::test::TempDir;
@@ -15,10 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> Slurp(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
 
 BackupInfo Info(BackupStamp t, std::string port = "ttyUSB0", BackupKind kind = BackupKind::Read) {
   BackupInfo i;
@@ -130,14 +127,14 @@ TEST(BackupFiles, SaveKeepsTheBytesAndNumbersASecondOfTheSameSecond) {
   const BackupResult first = SaveBackup(folder, info, *image);
   ASSERT_TRUE(first.ok) << first.error;
   EXPECT_EQ(fs::path(first.path).filename(), "2026-12-12_143005_ttyUSB0_read_400-470_V2.03.bin");
-  EXPECT_EQ(Slurp(first.path), std::vector<uint8_t>(image->data(), image->data() + kImageSize));
+  EXPECT_EQ(test::FileBytes(first.path), std::vector<uint8_t>(image->data(), image->data() + kImageSize));
 
   image->setU8(5, 0xEE);
   const BackupResult second = SaveBackup(folder, info, *image);
   ASSERT_TRUE(second.ok) << second.error;
   EXPECT_EQ(fs::path(second.path).filename(), "2026-12-12_143005_ttyUSB0_read_400-470_V2.03_2.bin");
-  EXPECT_EQ(Slurp(second.path)[5], 0xEE);
-  EXPECT_NE(Slurp(first.path)[5], 0xEE) << "the first backup was overwritten";
+  EXPECT_EQ(test::FileBytes(second.path)[5], 0xEE);
+  EXPECT_NE(test::FileBytes(first.path)[5], 0xEE) << "the first backup was overwritten";
   // Nothing else is left in the folder (no temporary files).
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }

@@ -10,16 +10,13 @@
 
 #include "model/image_file.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/file_bytes.h"
 
 using namespace relvan;
 using relvan::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<uint8_t> Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
 void Fill(SettingsImage& im, uint32_t seed) {
   std::mt19937 rng(seed);
   for (uint32_t i = 0; i < kImageSize; ++i) im.setU8(i, uint8_t(rng()));
@@ -74,7 +71,7 @@ TEST(ImageFile, SaveThatFailsMidwayLeavesTheOldFileIntact) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(e, FileError::Write);
-  auto back = Slurp(path);
+  auto back = test::FileBytes(path);
   ASSERT_EQ(back.size(), kImageSize);
   EXPECT_TRUE(std::equal(back.begin(), back.end(), a->data()));
   size_t files = 0;
@@ -90,7 +87,7 @@ TEST(ImageFile, SaveToAMissingFolderOrOntoAFolderFailsCleanly) {
   ASSERT_EQ(WriteImageFile(path, *a), FileError::None);
   EXPECT_EQ(WriteImageFile(d / "sub/x.bin", *a), FileError::Create);
   EXPECT_EQ(WriteImageFile(d.path(), *a), FileError::Create);  // a folder is no file
-  auto back = Slurp(path);
+  auto back = test::FileBytes(path);
   EXPECT_TRUE(std::equal(back.begin(), back.end(), a->data()));
 }
 
@@ -180,7 +177,7 @@ TEST(ImageFile, SaveThroughALinkReplacesTheTargetAndKeepsTheLink) {
     std::ofstream(d / "real/target.bin") << "old";
     ASSERT_EQ(WriteImageFile(c.link, *a), FileError::None);
     EXPECT_TRUE(fs::is_symlink(c.link));
-    const auto back = Slurp(c.target);
+    const auto back = test::FileBytes(c.target);
     ASSERT_EQ(back.size(), kImageSize);
     EXPECT_TRUE(std::equal(back.begin(), back.end(), a->data()));
   }

@@ -10,6 +10,7 @@
 #include "model/image_file.h"
 #include "sim/content.h"
 #include "sim_test_util.h"
+#include "tests/common/file_bytes.h"
 
 namespace relvan::sim {
 namespace {
@@ -198,8 +199,8 @@ class WritePath : public ::testing::Test {
     return Ask(r, BuildShortCommand("UX", slot, uint32_t(data.size())));
   }
   static Bytes ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
+    const std::vector<uint8_t> all = test::FileBytes(path);
+    return Bytes(all.begin(), all.end());
   }
   std::string dir_;
 };
