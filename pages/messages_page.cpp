@@ -73,18 +73,17 @@ CDlgScreen06::CDlgScreen06(PageHost* host, QWidget* parent) : CPage(host, PageId
     outer->addWidget(group);
   }
   // The two editable sections exist, hidden: their tables travel in settings files.
-  const struct { TextTable t; int list, add, del, clear; Tr title; InPlaceRules rules; } sections[] = {
-      {TextTable::Status, kStatusList, kStatusAdd, kStatusDelete, kStatusClear, msg::kStatusGroup, StatusMessageRules()},
-      {TextTable::Quick, kQuickList, kQuickAdd, kQuickDelete, kQuickClear, msg::kQuickGroup, QuickTextRules()}};
+  // Each table is built when first asked for (an edit, a commit, a test), filled from
+  // the image as a load fills it; until then a load only notes the row a commit writes.
+  const struct { TextTable t; int list, add, del, clear; Tr title; } sections[] = {
+      {TextTable::Status, kStatusList, kStatusAdd, kStatusDelete, kStatusClear, msg::kStatusGroup},
+      {TextTable::Quick, kQuickList, kQuickAdd, kQuickDelete, kQuickClear, msg::kQuickGroup}};
   for (const auto& s : sections) {
     auto* group = new QGroupBox(this);
     group->setTitle(s.title.Q());
     auto* grid = new QGridLayout(group);
-    auto* list = new InPlaceList(s.rules, group);
-    Register(s.list, list);
-    lists_[Ix(s.t)] = list;
-    grid->addWidget(list, 0, 0, 1, 3);
     const TextTable t = s.t;
+    RegisterLater(s.list, [this, t, id = s.list, group, grid] { BuildTexts(t, id, group, grid); }, false);
     const struct { int id; Tr text; void (CDlgScreen06::*run)(TextTable); } buttons[] = {
         {s.add, msg::kAdd, &CDlgScreen06::Add}, {s.del, msg::kDelete, &CDlgScreen06::Delete},
         {s.clear, msg::kClear, &CDlgScreen06::Clear}};
@@ -96,7 +95,6 @@ CDlgScreen06::CDlgScreen06(PageHost* host, QWidget* parent) : CPage(host, PageId
       connect(button, &QPushButton::clicked, this, [this, t, run = b.run] { (this->*run)(t); });
       grid->addWidget(button, 1, col++);
     }
-    connect(list, &QTableWidget::itemSelectionChanged, this, [this, t] { OnSelectionChanged(t); });
     outer->addWidget(group);
     group->setVisible(false);
   }
@@ -107,8 +105,8 @@ void CDlgScreen06::InitPage() {
   ApplyTexts();
   if (Built(kInbox)) SetListColumns(qobject_cast<QTableWidget*>(Control(kInbox)), kInboxColumns);
   if (Built(kOutbox)) SetListColumns(qobject_cast<QTableWidget*>(Control(kOutbox)), kOutboxColumns);
-  SetListColumns(lists_[0], kStatusColumns);
-  SetListColumns(lists_[1], kQuickColumns);
+  if (lists_[0]) SetListColumns(lists_[0], kStatusColumns);
+  if (lists_[1]) SetListColumns(lists_[1], kQuickColumns);
   current_[0] = current_[1] = -1;
   LoadFromImage();
 }
@@ -126,13 +124,33 @@ void CDlgScreen06::LoadFromImage() {
   LoadBox(Box::Outbox);
 }
 
+void CDlgScreen06::BuildTexts(TextTable t, int id, QGroupBox* group, QGridLayout* grid) {
+  auto* list = new InPlaceList(t == TextTable::Status ? StatusMessageRules() : QuickTextRules(), group);
+  Register(id, list);
+  lists_[Ix(t)] = list;
+  grid->addWidget(list, 0, 0, 1, 3);
+  connect(list, &QTableWidget::itemSelectionChanged, this, [this, t] { OnSelectionChanged(t); });
+  SetListColumns(list, t == TextTable::Status ? std::span<const ListColumn>(kStatusColumns)
+                                              : std::span<const ListColumn>(kQuickColumns));
+  LoadTexts(t);
+}
+
+InPlaceList* CDlgScreen06::Texts(TextTable t) const {
+  Control(t == TextTable::Status ? kStatusList : kQuickList);
+  return lists_[Ix(t)];
+}
+
 void CDlgScreen06::LoadTexts(TextTable t) {
+  const std::vector<msgs::TextMessage> rows = msgs::LoadTexts(Image(), t);
   InPlaceList* list = lists_[Ix(t)];
+  if (!list) {
+    current_[Ix(t)] = int(rows.size()) - 1;  // the rows come when the table is built
+    return;
+  }
   list->CancelEdit();
   const QSignalBlocker block(list);
   list->setRowCount(0);
   current_[Ix(t)] = -1;
-  const std::vector<msgs::TextMessage> rows = msgs::LoadTexts(Image(), t);
   for (size_t i = 0; i < rows.size(); ++i) {
     const int row = int(i);
     list->insertRow(row);
@@ -143,7 +161,7 @@ void CDlgScreen06::LoadTexts(TextTable t) {
 }
 
 void CDlgScreen06::LoadRow(TextTable t, int row) {
-  InPlaceList* list = lists_[Ix(t)];
+  InPlaceList* list = Texts(t);
   const msgs::TextMessage m = msgs::ReadText(Image(), t, uint32_t(row));
   SetCellText(list, row, 1, QString::number(m.number));
   SetCellText(list, row, 2, Q8(m.text));
@@ -151,9 +169,19 @@ void CDlgScreen06::LoadRow(TextTable t, int row) {
 
 void CDlgScreen06::CommitRow(TextTable t, int row) {
   InPlaceList* list = lists_[Ix(t)];
-  if (row < 0 || row >= list->rowCount()) return;
-  const uint8_t number = msgs::NumberFromCell(CellText(list, row, 1).toStdString());
-  msgs::StoreText(Image(), t, uint32_t(row), number, CellText(list, row, 2).trimmed().toStdString());
+  QString number, text;
+  if (list) {
+    if (row < 0 || row >= list->rowCount()) return;
+    number = CellText(list, row, 1);
+    text = CellText(list, row, 2);
+  } else {
+    // Not built: the cells would hold what the load put in them, the row as stored.
+    if (row < 0 || row >= int(msgs::LoadTexts(Image(), t).size())) return;
+    const msgs::TextMessage m = msgs::ReadText(Image(), t, uint32_t(row));
+    number = QString::number(m.number);
+    text = Q8(m.text);
+  }
+  msgs::StoreText(Image(), t, uint32_t(row), msgs::NumberFromCell(number.toStdString()), text.trimmed().toStdString());
 }
 
 void CDlgScreen06::CommitPending() {
@@ -162,7 +190,7 @@ void CDlgScreen06::CommitPending() {
 }
 
 void CDlgScreen06::SelectRow(TextTable t, int row) {
-  InPlaceList* list = lists_[Ix(t)];
+  InPlaceList* list = Texts(t);
   {
     const QSignalBlocker block(list);
     if (row < 0) list->clearSelection();
@@ -177,7 +205,7 @@ void CDlgScreen06::SelectRow(TextTable t, int row) {
 }
 
 void CDlgScreen06::OnSelectionChanged(TextTable t) {
-  InPlaceList* list = lists_[Ix(t)];
+  InPlaceList* list = Texts(t);
   const QList<QTableWidgetItem*> picked = list->selectedItems();
   const int row = picked.isEmpty() ? -1 : picked.front()->row();
   if (row == current_[Ix(t)]) return;
@@ -187,7 +215,7 @@ void CDlgScreen06::OnSelectionChanged(TextTable t) {
 }
 
 void CDlgScreen06::Add(TextTable t) {
-  InPlaceList* list = lists_[Ix(t)];
+  InPlaceList* list = Texts(t);
   const int rows = list->rowCount();
   if (rows >= int(msgs::kTextCapacity)) return;
   if (t == TextTable::Quick) CommitRow(t, current_[1]);
@@ -204,7 +232,7 @@ void CDlgScreen06::Add(TextTable t) {
 }
 
 void CDlgScreen06::Delete(TextTable t) {
-  InPlaceList* list = lists_[Ix(t)];
+  InPlaceList* list = Texts(t);
   int& current = current_[Ix(t)];
   const int rows = list->rowCount();
   if (rows == 0) {
@@ -232,7 +260,7 @@ void CDlgScreen06::Delete(TextTable t) {
 }
 
 void CDlgScreen06::Clear(TextTable t) {
-  InPlaceList* list = lists_[Ix(t)];
+  InPlaceList* list = Texts(t);
   const int rows = list->rowCount();
   if (rows == 0) return;
   if (!Msg().AskYesNo(this, msg::kClearAll.Q(), QString::fromUtf8(kAppTitle), MsgIcon::Question)) return;

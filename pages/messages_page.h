@@ -6,6 +6,8 @@
 #include "pages/page.h"
 #include "model/messages.h"
 
+class QGridLayout;
+class QGroupBox;
 class QPushButton;
 class QTableWidget;
 
@@ -32,8 +34,8 @@ class CDlgScreen06 : public CPage {
   // The rows the next commit writes (-1: none).
   int CurrentStatusRow() const { return current_[0]; }
   int CurrentQuickRow() const { return current_[1]; }
-  InPlaceList* StatusList() const { return lists_[0]; }
-  InPlaceList* QuickList() const { return lists_[1]; }
+  InPlaceList* StatusList() const { return Texts(msgs::TextTable::Status); }
+  InPlaceList* QuickList() const { return Texts(msgs::TextTable::Quick); }
 
   // The buttons of the two sections.
   void Add(msgs::TextTable t);
@@ -42,6 +44,9 @@ class CDlgScreen06 : public CPage {
 
  private:
   static int Ix(msgs::TextTable t) { return t == msgs::TextTable::Status ? 0 : 1; }
+  // A table of the two sections, built when first asked for.
+  InPlaceList* Texts(msgs::TextTable t) const;
+  void BuildTexts(msgs::TextTable t, int id, QGroupBox* group, QGridLayout* grid);
   void LoadTexts(msgs::TextTable t);
   void LoadBox(msgs::Box b);
   void LoadRow(msgs::TextTable t, int row);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <functional>
 #include <cstring>
 
 #include "model/messages.h"
@@ -213,6 +214,71 @@ TEST_F(MessagesPageTest, AStatusCountOf200ShowsTheStatusTableOnly) {
   page->Add(TextTable::Status);
   EXPECT_EQ(status->rowCount(), 128);
   EXPECT_TRUE(App().image == before);
+}
+
+// The two tables are built when first asked for. A commit before that (every save and
+// write, and the check for unsaved changes at start-up) writes exactly what a built
+// table's commit writes, and builds nothing.
+TEST_F(MessagesPageTest, ATableNotBuiltYetCommitsAsABuiltOneDoes) {
+  const struct {
+    const char* name;
+    std::function<void(SettingsImage&)> fill;
+  } cases[] = {
+      {"rows with bytes after their texts",
+       [](SettingsImage& im) {
+         ASSERT_TRUE(msgs::StoreText(im, TextTable::Status, 0, 3, "one"));
+         ASSERT_TRUE(msgs::StoreText(im, TextTable::Status, 1, 250, "two"));
+         im.setU8(msgs::TextRecordOffset(TextTable::Status, 1) + 1 + 10, 'x');
+         ASSERT_TRUE(msgs::StoreText(im, TextTable::Quick, 0, 0, "quick"));
+         im.setU8(msgs::TextRecordOffset(TextTable::Quick, 0) + 1 + 50, 'y');
+         im.setU8(kStatusCount, 2);
+         im.setU8(kQuickCount, 1);
+       }},
+      {"a status count of 200",
+       [](SettingsImage& im) {
+         for (uint32_t i = 0; i < 128; ++i) ASSERT_TRUE(msgs::StoreText(im, TextTable::Status, i, uint8_t(i), "s"));
+         im.setU8(msgs::TextRecordOffset(TextTable::Status, 127) + 1 + 99, 'z');
+         im.setU8(kStatusCount, 200);
+       }},
+      {"counts past the shown rows",
+       [](SettingsImage& im) {
+         ASSERT_TRUE(msgs::StoreText(im, TextTable::Quick, 0, 9, "a"));
+         im.setU8(msgs::TextRecordOffset(TextTable::Quick, 0) + 1 + 3, 'w');
+         im.setU8(kQuickCount, 5);
+       }},
+      {"empty tables", [](SettingsImage& im) { im.setU8(kStatusCount, 0), im.setU8(kQuickCount, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    App().image.ClearKeepBand();
+    c.fill(App().image);
+    const SettingsImage start = App().image;
+
+    auto built = Make();
+    built->StatusList();
+    built->QuickList();
+    built->CommitPending();
+    const SettingsImage expected = App().image;
+
+    App().image = start;
+    auto late = Make();
+    late->ReloadFromImage();
+    late->CommitPending();
+    EXPECT_FALSE(late->Built(screen06::kStatusList));
+    EXPECT_FALSE(late->Built(screen06::kQuickList));
+    EXPECT_TRUE(App().image == expected);
+    EXPECT_EQ(late->CurrentStatusRow(), built->CurrentStatusRow());
+    EXPECT_EQ(late->CurrentQuickRow(), built->CurrentQuickRow());
+    // Built now, the table shows the rows and the row the next commit writes.
+    EXPECT_EQ(late->StatusList()->rowCount(), built->StatusList()->rowCount());
+    EXPECT_EQ(late->CurrentStatusRow(), built->CurrentStatusRow());
+  }
+  // The commits change bytes here: the test compares more than two untouched images.
+  App().image.ClearKeepBand();
+  cases[0].fill(App().image);
+  const SettingsImage start = App().image;
+  Make()->CommitPending();
+  EXPECT_FALSE(App().image == start);
 }
 
 TEST_F(MessagesPageTest, AddDeleteAndClearKeepRowsAndRecordsTogether) {
