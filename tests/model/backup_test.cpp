@@ -1,14 +1,13 @@
 #include "model/backup.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "tests/common/temp_dir.h"
 #include "tests/common/file_bytes.h"
+#include "tests/common/file_size_limit.h"
 
 using namespace relvan;
 using relvan::test::TempDir;
@@ -149,15 +148,10 @@ TEST(BackupFiles, FailuresAreReportedWithThePath) {
   EXPECT_NE(blocked.error.find("blocked"), std::string::npos) << blocked.error;
 
   // A full disk: the file size limit stops the write half-way.
-  struct rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 100000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const BackupResult full = SaveBackup(d.path(), Info({2026, 12, 12, 1, 2, 3}), *image);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  const BackupResult full = [&] {
+    const test::FileSizeLimit limit(100000);
+    return SaveBackup(d.path(), Info({2026, 12, 12, 1, 2, 3}), *image);
+  }();
   EXPECT_FALSE(full.ok);
   EXPECT_NE(full.error.find("2026-12-12_010203_ttyUSB0_read"), std::string::npos) << full.error;
   EXPECT_TRUE(ListBackups(d.path()).empty()) << "a half-written backup was left";

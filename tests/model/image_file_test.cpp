@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "model/image_file.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/file_bytes.h"
+#include "tests/common/file_size_limit.h"
 
 using namespace relvan;
 using relvan::test::TempDir;
@@ -61,15 +60,10 @@ TEST(ImageFile, SaveThatFailsMidwayLeavesTheOldFileIntact) {
   Fill(*b, 4);
   const std::string path = d / "keep.bin";
   ASSERT_EQ(WriteImageFile(path, *a), FileError::None);
-  struct rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 100000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const FileError e = WriteImageFile(path, *b);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  const FileError e = [&] {
+    const test::FileSizeLimit limit(100000);
+    return WriteImageFile(path, *b);
+  }();
   EXPECT_EQ(e, FileError::Write);
   auto back = test::FileBytes(path);
   ASSERT_EQ(back.size(), kImageSize);
