@@ -10,8 +10,7 @@
 
 namespace relvan::sim {
 
-SettingsImage FullSettingsImage() {
-  SettingsImage im;
+void FillFullConfiguration(SettingsImage& im) {
   ApplyTemplateDefaults(im);
   for (uint32_t i = 0; i < img::kChannelCapacity; ++i) {
     DigitalChannelRecord r(im, i);
@@ -39,6 +38,11 @@ SettingsImage FullSettingsImage() {
     im.setText(img::kGroupContacts + 52 * n + 16, 16, "组" + std::to_string(n));
     im.setText(img::kGroupContacts + 52 * n + 32, 20, std::to_string(9000 + n));
   }
+}
+
+SettingsImage FullSettingsImage() {
+  SettingsImage im;
+  FillFullConfiguration(im);
   for (msgs::TextTable t : {msgs::TextTable::Status, msgs::TextTable::Quick}) {
     for (uint32_t i = 0; i < msgs::kTextCapacity; ++i) msgs::StoreText(im, t, i, uint8_t(i), "text " + std::to_string(i));
     im.setU8(msgs::CountOffset(t), uint8_t(msgs::kTextCapacity));

@@ -5,6 +5,10 @@
 
 namespace relvan::sim {
 
+// The template's defaults with 512 digital channels, a zone of 16, six full scan lists,
+// 500 private and 512 group contacts.
+void FillFullConfiguration(SettingsImage& im);
+
 // 512 digital channels, a zone of 16, six full scan lists, 500 private and 512 group
 // contacts, the radio's sample messages and call records (a read of the virtual radio),
 // and full status message and quick text tables.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/common/median.h"
 #include "cli/render.h"
 #include "model/defaults.h"
 #include "model/image_layout.h"
@@ -45,16 +46,7 @@ std::unique_ptr<SettingsImage> FullImage() {
   return im;
 }
 
-double MedianMs(const std::function<void()>& fn, int runs = 15) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    const auto a = std::chrono::steady_clock::now();
-    fn();
-    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
+double MedianMs(const std::function<void()>& fn) { return bench::MedianMs(fn, 15); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench/common/median.h"
 #include "pages/page.h"
 #include "view/main_dlg.h"
 
@@ -33,16 +34,14 @@ void FillImage(SettingsImage& im) {
     im.setText(img::kGroupContacts + img::kGroupContactStride * i + 16, 16, i ? "组呼" + std::to_string(i) : "全呼");
 }
 
-double MedianMs(const std::function<void()>& fn, int runs = 31) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    QApplication::processEvents();
-    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
+// A run includes the events it leaves behind (layout, paint).
+double MedianMs(const std::function<void()>& fn) {
+  return bench::MedianMs(
+      [&] {
+        fn();
+        QApplication::processEvents();
+      },
+      31);
 }
 
 }  // namespace

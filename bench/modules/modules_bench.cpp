@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/conversions.h"
-#include "model/defaults.h"
+#include "sim/full_image.h"
 
 using namespace relvan;
 using Clock = std::chrono::steady_clock;
@@ -20,33 +20,7 @@ namespace {
 // A full image: 512 digital channels, a zone, six scan lists, 500 private and 512 group contacts.
 SettingsImage FullImage(ConversionContext& ctx) {
   SettingsImage im;
-  ApplyTemplateDefaults(im);
-  for (uint32_t i = 0; i < img::kChannelCapacity; ++i) {
-    DigitalChannelRecord r(im, i);
-    r.setName("信道" + std::to_string(i + 1));
-    r.setRx(0x40000000 + ((i * 125) % 100000));
-    r.setTx(0x40000000 + ((i * 125) % 100000));
-    r.set(dch::kColorCode, uint8_t(i % 16));
-    r.set(dch::kTimeSlot, uint8_t(1 + i % 2));
-  }
-  im.setText(img::kZones, 32, "区域1");
-  im.setU16(img::kZones + 0x20, 16);
-  for (uint32_t k = 0; k < 16; ++k) im.setU16(img::kZones + 0x24 + 4 * k, uint16_t(k)), im.setU8(img::kZones + 0x22 + 4 * k, 1);
-  for (uint32_t s = 0; s < img::kScanListCapacity; ++s) {
-    const uint32_t r = img::kScanLists + img::kScanListStride * s;
-    im.setU8(r + 1, 100);
-    for (uint32_t k = 0; k < 100; ++k) im.setU16(r + 0x0a + 4 * k, 1), im.setU16(r + 0x0c + 4 * k, uint16_t(k));
-  }
-  im.setU32(img::kPrivateContactCount, 500);
-  for (uint32_t n = 0; n < 500; ++n) {
-    im.setText(img::kPrivateContacts + 36 * n, 16, "个人" + std::to_string(n));
-    im.setText(img::kPrivateContacts + 36 * n + 16, 20, std::to_string(1000 + n));
-  }
-  im.setU32(img::kGroupContactCount, 512);
-  for (uint32_t n = 0; n < 512; ++n) {
-    im.setText(img::kGroupContacts + 52 * n + 16, 16, "组" + std::to_string(n));
-    im.setText(img::kGroupContacts + 52 * n + 32, 20, std::to_string(9000 + n));
-  }
+  sim::FillFullConfiguration(im);
   ctx.validScanListCount = 6;
   CountListsFromImage(im, ctx);
   return im;
