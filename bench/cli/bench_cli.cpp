@@ -1,11 +1,8 @@
 // Time of dump and diff on a full settings image: every channel, zone, contact, key,
 // message and call record in use. Prints medians; never fails.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "bench/common/median.h"
 #include "cli/render.h"

@@ -3,14 +3,10 @@
 // offscreen platform (unless a display platform is set). Prints medians in
 // milliseconds; never fails. The target for load plus show is 30 ms.
 #include <QApplication>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 #include "app/app_state.h"
-#include "bench/common/median.h"
+#include "bench/common/gui_median.h"
 #include "model/contacts.h"
 #include "pages/page.h"
 #include "view/main_dlg.h"
@@ -30,15 +26,6 @@ void FillImage(SettingsImage& im) {
   im.setU32(img::kPrivateContactCount, contacts::kRadioPrivateRows);
 }
 
-// A run includes the events it leaves behind (layout, paint).
-double MedianMs(const std::function<void()>& fn) {
-  return bench::MedianMs(
-      [&] {
-        fn();
-        QApplication::processEvents();
-      },
-      31);
-}
 
 }  // namespace
 
@@ -55,13 +42,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Away and back, so that every run both loads and displays the page.
-  const double both = MedianMs([&] {
+  const double both = bench::MedianMsWithEvents([&] {
     view.ShowPage(node::kUserSet, view.TopNode(node::kUserSet));
     page->LoadFromImage();
     view.ShowPage(node::kContacts, view.TopNode(node::kContacts));
   });
-  const double load = MedianMs([&] { page->LoadFromImage(); });
-  const double away = MedianMs([&] { view.ShowPage(node::kUserSet, view.TopNode(node::kUserSet)); });
+  const double load = bench::MedianMsWithEvents([&] { page->LoadFromImage(); });
+  const double away = bench::MedianMsWithEvents([&] { view.ShowPage(node::kUserSet, view.TopNode(node::kUserSet)); });
   std::printf("contacts page, 512 group + 500 private contacts (median of 31, ms):\n");
   std::printf("  load + show               %7.2f   (target 30)\n", both - away);
   std::printf("  load alone                %7.2f\n", load);

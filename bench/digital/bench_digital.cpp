@@ -3,14 +3,10 @@
 // platform is set). Prints medians in milliseconds; never fails. The target for the
 // page load plus the tree rebuild is 30 ms.
 #include <QApplication>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 #include "app/app_state.h"
-#include "bench/common/median.h"
+#include "bench/common/gui_median.h"
 #include "pages/page.h"
 #include "view/main_dlg.h"
 
@@ -34,15 +30,6 @@ void FillImage(SettingsImage& im) {
     im.setText(img::kGroupContacts + img::kGroupContactStride * i + 16, 16, i ? "组呼" + std::to_string(i) : "全呼");
 }
 
-// A run includes the events it leaves behind (layout, paint).
-double MedianMs(const std::function<void()>& fn) {
-  return bench::MedianMs(
-      [&] {
-        fn();
-        QApplication::processEvents();
-      },
-      31);
-}
 
 }  // namespace
 
@@ -60,13 +47,13 @@ int main(int argc, char** argv) {
     std::printf("the digital channel list page is not built\n");
     return 0;
   }
-  const double both = MedianMs([&] {
+  const double both = bench::MedianMsWithEvents([&] {
     list->InitPage();
     view.BuildTree();
   });
-  const double page = MedianMs([&] { list->InitPage(); });
-  const double tree = MedianMs([&] { view.BuildTree(); });
-  const double show = MedianMs([&] { view.ShowPage(node::kDigital, view.TopNode(node::kDigital)); });
+  const double page = bench::MedianMsWithEvents([&] { list->InitPage(); });
+  const double tree = bench::MedianMsWithEvents([&] { view.BuildTree(); });
+  const double show = bench::MedianMsWithEvents([&] { view.ShowPage(node::kDigital, view.TopNode(node::kDigital)); });
   std::printf("digital list, 512 channels (median of 31, ms):\n");
   std::printf("  page load + tree rebuild  %7.2f   (target 30)\n", both);
   std::printf("  page load alone           %7.2f\n", page);
