@@ -17,7 +17,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -25,6 +24,7 @@
 #include "app/app_state.h"
 #include "app/file_memory.h"
 #include "app/profile.h"
+#include "app/toolbar_icons.h"
 #include "view/ids.h"
 #include "view/main_dlg.h"
 
@@ -119,6 +119,14 @@ constexpr Prompt kPrompts[] = {
 // Toolbar items by position, separators included.
 constexpr int kToolbarCommands[] = {id::kFileOpen, 0, id::kFileSave, 0, id::kPort, 0,
                                     id::kRead,     0, id::kWrite,    0, id::kAppAbout};
+// The picture of each toolbar command.
+struct ToolbarPicture {
+  int command;
+  ToolbarGlyph glyph;
+};
+constexpr ToolbarPicture kToolbarPictures[] = {
+    {id::kFileOpen, ToolbarGlyph::kOpen}, {id::kFileSave, ToolbarGlyph::kSave}, {id::kPort, ToolbarGlyph::kPort},
+    {id::kRead, ToolbarGlyph::kRead},     {id::kWrite, ToolbarGlyph::kWrite},   {id::kAppAbout, ToolbarGlyph::kAbout}};
 constexpr const char* kToolbarZh[15] = {"打开", "", "保存", "", "端口", "", "读频", "", "写频", "", "关于",
                                         "",     "", "",     ""};
 constexpr const char* kToolbarEn[15] = {"Open", "", "Save", "", "Port", "", "Read", "", "Write", "", "About",
@@ -265,21 +273,14 @@ void CMainFrame::CreateToolBar() {
   toolBar_->setMovable(true);
   toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
   setDockOptions(dockOptions() | QMainWindow::AllowTabbedDocks);
-  QStyle* st = style();
   for (int command : kToolbarCommands) {
     if (command == 0) {
       toolBar_->addSeparator();
       continue;
     }
     QAction* a = NewAction(command, toolBar_);
-    switch (command) {
-      case id::kFileOpen: a->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton)); break;
-      case id::kFileSave: a->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton)); break;
-      case id::kPort: a->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon)); break;
-      case id::kRead: a->setIcon(st->standardIcon(QStyle::SP_ArrowDown)); break;
-      case id::kWrite: a->setIcon(st->standardIcon(QStyle::SP_ArrowUp)); break;
-      default: a->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation)); break;
-    }
+    for (const ToolbarPicture& t : kToolbarPictures)
+      if (t.command == command) a->setIcon(ToolbarIcon(t.glyph));
     toolBar_->addAction(a);
   }
   addToolBar(Qt::TopToolBarArea, toolBar_);
