@@ -155,9 +155,9 @@ QString FrameTitle() {
   return RuleCText("Relvan-对讲机写码工具(V1.1.32)", "Relvan - radio account writing tools(V1.1.32)");
 }
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(QWidget* parent, CMainDlg::PageBuilding building) : QMainWindow(parent) {
   setObjectName(QStringLiteral("CMainFrame"));
-  view_ = new CMainDlg(this);
+  view_ = new CMainDlg(this, {}, building);
   setCentralWidget(view_);
   view_->SetStatusSink([this](const QString& text) { ShowStatusText(text); });
   view_->SetLanguageToggle([this] { ToggleLanguage(); });

@@ -2,6 +2,8 @@
 // CMainFrame: the main window with menus 315/316, toolbar 317, the status bar and
 // the main view as its central widget.
 #include <QMainWindow>
+
+#include "view/main_dlg.h"
 #include <map>
 #include <vector>
 
@@ -11,7 +13,6 @@ class QToolBar;
 
 namespace relvan {
 
-class CMainDlg;
 
 // The window title for the current language.
 QString FrameTitle();
@@ -31,7 +32,8 @@ WindowFit FitWindow(const QRect& available, const QMargins& frame, QSize minimum
 class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
-  explicit CMainFrame(QWidget* parent = nullptr);
+  explicit CMainFrame(QWidget* parent = nullptr,
+                      CMainDlg::PageBuilding building = CMainDlg::PageBuilding::AllAtOnce);
 
   CMainDlg* view() const { return view_; }
   QToolBar* toolBar() const { return toolBar_; }

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <QSettings>
 #include <QTimer>
+#include <QWidget>
+#include <functional>
 
 #include "app/app_state.h"
 #include "app/main_frame.h"
@@ -17,6 +19,40 @@
 #include "view/main_dlg.h"
 
 namespace relvan {
+
+namespace {
+
+// Runs `step` from the event loop once `window` has had its first paint, or after
+// kLongestWait when no paint comes.
+class FirstPaintWatch : public QObject {
+ public:
+  FirstPaintWatch(QWidget* window, std::function<void()> step) : QObject(window), step_(std::move(step)) {
+    window->installEventFilter(this);
+    QTimer::singleShot(kLongestWait, this, [this] { Run(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint) QTimer::singleShot(0, this, [this] { Run(); });
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  static constexpr int kLongestWait = 500;  // ms
+  void Run() {
+    if (!step_) return;
+    const std::function<void()> step = std::move(step_);
+    step_ = nullptr;
+    parent()->removeEventFilter(this);
+    step();
+    deleteLater();
+  }
+  std::function<void()> step_;
+};
+
+void AfterFirstPaint(QWidget* window, std::function<void()> step) { new FirstPaintWatch(window, std::move(step)); }
+
+}  // namespace
 
 CRelvanApp::CRelvanApp() = default;
 CRelvanApp::~CRelvanApp() = default;
@@ -48,7 +84,9 @@ bool CRelvanApp::InitInstance(const StartOptions& options) {
   if (app.autoBackup)
     PruneBackups(QFile::encodeName(app.backupFolder).toStdString(), LocalStamp(std::chrono::system_clock::now()));
 
-  frame_ = std::make_unique<CMainFrame>();
+  // The window shows with the page it shows first; the other pages are made right
+  // after, before the default template and before any command.
+  frame_ = std::make_unique<CMainFrame>(nullptr, CMainDlg::PageBuilding::ShownPageFirst);
   restoreLayout_ = options.restoreLayout;
   if (restoreLayout_) {
     QSettings settings;
@@ -63,6 +101,9 @@ bool CRelvanApp::InitInstance(const StartOptions& options) {
   // Defaults that could not be written to DeviroZered.ini are reported once.
   frame_->ShowProfileProblem();
   frame_->repaint();
+  // The pages not on screen are made once the window has been painted (or after a
+  // while, should it not be painted, e.g. when it starts minimised).
+  AfterFirstPaint(frame_.get(), [view = frame_->view()] { view->BuildRemainingPages(); });
   // Message 2024: the view loads the default template once the window stands.
   CMainDlg* view = frame_->view();
   QTimer::singleShot(0, view, [view, file = options.openFile] {

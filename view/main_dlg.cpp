@@ -53,6 +53,9 @@ constexpr TopNodeText kTopNodes[7] = {
     {"通讯录", "Contacts", 2},     {"数字信道", "Digital channel", 4}, {"区域管理", "Zone", 6},
     {"机器信息", "Machine information", 9}};
 
+// The page shown before the tree picks one.
+constexpr PageId kStartPage = PageId::Screen01;
+
 constexpr int kImageDigital = 4;
 constexpr int kImageZone = 6;
 constexpr int kImageAnalog = 5;
@@ -63,10 +66,17 @@ QString Named(int id) { return QString::number(id); }
 
 }  // namespace
 
-CMainDlg::CMainDlg(QWidget* parent, const PageFactory& factory) : QWidget(parent) {
+CMainDlg::CMainDlg(QWidget* parent, const PageFactory& factory, PageBuilding building) : QWidget(parent) {
   setFocusPolicy(Qt::ClickFocus);
   CreateControls();
-  CreatePages(factory ? factory : PageFactory(&CreatePage));
+  const PageFactory make = factory ? factory : PageFactory(&relvan::CreatePage);
+  if (building == PageBuilding::ShownPageFirst) {
+    CreatePage(kStartPage, make);
+    pendingFactory_ = make;
+    pendingBase_ = std::make_unique<SettingsImage>(App().image);
+  } else {
+    for (int i = 0; i < kPageCount; ++i) CreatePage(PageId(i), make);
+  }
   transfer_ = MakeTransferProcedures(*this);
   chooseBackup_ = &ChooseBackup;
   SwallowEnterEscapeTab(this);
@@ -133,13 +143,50 @@ void CMainDlg::CreateControls() {
   edit1404_->setObjectName(Named(id::kHiddenEdit1404));
 }
 
-void CMainDlg::CreatePages(const PageFactory& factory) {
-  for (int i = 0; i < kPageCount; ++i) {
-    CPage* page = factory(PageId(i), this, this);
-    pages_[size_t(i)] = page;
-    if (page) page->setVisible(false);
+void CMainDlg::CreatePage(PageId id, const PageFactory& factory) {
+  CPage* page = factory(id, this, this);
+  pages_[size_t(id)] = page;
+  // The general settings show until the tree picks another page.
+  if (page) page->setVisible(id == kStartPage && shownNodeIndex_ == node::kNone);
+}
+
+void CMainDlg::BuildRemainingPages() {
+  if (!pendingFactory_) return;
+  const PageFactory make = std::move(pendingFactory_);
+  pendingFactory_ = nullptr;
+  const std::unique_ptr<SettingsImage> base = std::move(pendingBase_);
+  const bool wasClean = !ImageModified();
+  if (reloadedWhilePending_) {
+    // Made at once, these pages would have loaded (and normalised) the image the view
+    // started with, then the one that replaced it: the same here.
+    SettingsImage now = App().image;
+    App().image = *base;
+    for (int i = 0; i < kPageCount; ++i)
+      if (!pages_[size_t(i)]) CreatePage(PageId(i), make);
+    App().image = std::move(now);
+    ReloadAllPages();
+  } else {
+    for (int i = 0; i < kPageCount; ++i)
+      if (!pages_[size_t(i)]) CreatePage(PageId(i), make);
+    BuildTree();
   }
-  if (CPage* general = pages_[size_t(PageId::Screen01)]) general->setVisible(true);
+  reloadedWhilePending_ = false;
+  ArrangeControls();
+  if (wasClean) *cleanImage_ = App().image;
+}
+
+const std::array<CPage*, kPageCount>& CMainDlg::AllPages() {
+  BuildRemainingPages();
+  return pages_;
+}
+
+CPage* CMainDlg::Page(PageId id) {
+  CPage* page = pages_[size_t(id)];
+  if (!page && pendingFactory_) {
+    BuildRemainingPages();
+    page = pages_[size_t(id)];
+  }
+  return page;
 }
 
 double CMainDlg::Scale() const {
@@ -281,7 +328,7 @@ void CMainDlg::RenameTreeEntry(Branch branch, QTreeWidgetItem* item, const QStri
   if (i < 0) return;
   list.setName(i, name);
   item->setText(0, name);
-  for (CPage* page : pages_)
+  for (CPage* page : AllPages())
     if (page) page->OnTreeEntryRenamed(branch, i, name);
 }
 
@@ -366,9 +413,9 @@ void CMainDlg::ShowPage(int nodeIndex, QTreeWidgetItem* item) {
   if (nodeIndex == node::kRoot) return;
   currentNodeIndex_ = nodeIndex;
   if (const std::optional<PageId> id = PageForNode(nodeIndex)) {
-    CPage* page = pages_[size_t(*id)];
+    CPage* page = Page(*id);
     if (page) page->PrepareShow({nodeIndex, item, shownNodeIndex_});
-    for (CPage* other : pages_)
+    for (CPage* other : AllPages())
       if (other && other != page) other->setVisible(false);
     if (page) page->setVisible(true);
   }
@@ -551,7 +598,7 @@ void CMainDlg::OnPortCommand() {
 }
 
 void CMainDlg::OnLanguageChanged() {
-  for (CPage* page : pages_)
+  for (CPage* page : AllPages())
     if (page) page->OnLanguageChanged();
   BuildTree();
   ArrangeControls();
@@ -568,13 +615,16 @@ void CMainDlg::CommitAllPending() {
 }
 
 void CMainDlg::ReloadAllPages() {
+  // Pages still waiting to be made load the image when they are made.
+  if (pendingFactory_) reloadedWhilePending_ = true;
+  auto made = [this](PageId id) { return pages_[size_t(id)]; };
   for (PageId id : PagesPreparingForReload())
-    if (CPage* page = Page(id)) page->PrepareForReload();
+    if (CPage* page = made(id)) page->PrepareForReload();
   for (PageId id : ReloadOrder(false))
-    if (CPage* page = Page(id)) page->ReloadFromImage();
+    if (CPage* page = made(id)) page->ReloadFromImage();
   BuildTree();
   for (PageId id : ReloadOrder(true))
-    if (CPage* page = Page(id)) page->ReloadFromImage();
+    if (CPage* page = made(id)) page->ReloadFromImage();
   // The single channel editor shows one record of the replaced image: show that
   // channel again from the new image, or the channel list when it is gone, so the
   // editor never edits a record it has not loaded.

@@ -30,7 +30,14 @@ class CMainDlg : public QWidget, public PageHost {
   // Makes the page of an id (CreatePage in the program; tests hand in their own).
   using PageFactory = std::function<CPage*(PageId, PageHost*, QWidget*)>;
 
-  explicit CMainDlg(QWidget* parent = nullptr, const PageFactory& factory = {});
+  // When the pages are made: all in the constructor, or only the page shown at start
+  // (the general settings) there and the others by BuildRemainingPages, which the
+  // program runs right after the window first shows. Anything that asks for a page
+  // before that (Page, ShowPage, the loops over all pages) builds the rest first.
+  enum class PageBuilding { AllAtOnce, ShownPageFirst };
+
+  explicit CMainDlg(QWidget* parent = nullptr, const PageFactory& factory = {},
+                    PageBuilding building = PageBuilding::AllAtOnce);
   ~CMainDlg() override;
 
   // ---- PageHost
@@ -38,7 +45,9 @@ class CMainDlg : public QWidget, public PageHost {
                 const QString& line4 = {}, const QString& line5 = {}) override;
   void ShowStatusText(const QString& text) override;
   QWidget* HostWidget() override { return this; }
-  CPage* Page(PageId id) override { return pages_[size_t(id)]; }
+  // Null for a page the factory did not make, and, while the pages are being made,
+  // for those not made yet.
+  CPage* Page(PageId id) override;
   void ShowPage(int nodeIndex, QTreeWidgetItem* item) override;
   int ShownNodeIndex() const override { return shownNodeIndex_; }
   QTreeWidgetItem* ShownNodeItem() const override { return shownNodeItem_; }
@@ -57,6 +66,10 @@ class CMainDlg : public QWidget, public PageHost {
   QLabel* ProgressLabel() override { return progressLabel_; }
 
   // ---- the view's own steps
+  // Makes the pages not made yet, in page order, then builds the tree again; the
+  // image as those pages leave it counts as unchanged when it was unchanged before.
+  void BuildRemainingPages();
+  bool PagesPending() const { return bool(pendingFactory_); }
   // The initial update (also after File > New): language buttons, tree images,
   // BuildTree, ArrangeControls.
   void InitialUpdate();
@@ -163,7 +176,9 @@ class CMainDlg : public QWidget, public PageHost {
 
  private:
   void CreateControls();
-  void CreatePages(const PageFactory& factory);
+  void CreatePage(PageId id, const PageFactory& factory);
+  // Every page, made first where it still waits.
+  const std::array<CPage*, kPageCount>& AllPages();
   void LoadTreeImages();
   QTreeWidgetItem* NewChild(QTreeWidgetItem* parent, const QString& text, int image);
   static TreeList& ListOf(Branch branch);
@@ -185,6 +200,11 @@ class CMainDlg : public QWidget, public PageHost {
   QLineEdit* edit1404_ = nullptr;
 
   std::array<CPage*, kPageCount> pages_{};
+  // Set while pages wait to be made (PageBuilding::ShownPageFirst), with the image
+  // as the start page left it, and whether the pages were reloaded meanwhile.
+  PageFactory pendingFactory_;
+  std::unique_ptr<SettingsImage> pendingBase_;
+  bool reloadedWhilePending_ = false;
   std::array<QTreeWidgetItem*, 7> topNodes_{};
   std::vector<QIcon> treeIcons_;
   // AnalogChannelList items have no place in the tree; the view keeps them.

@@ -1,6 +1,8 @@
 // Start-up of the window program against a bare Qt window, measured in the same run
 // on the offscreen platform: the time from starting a process to its first painted
-// window (median of 5 starts each, interleaved) and the peak resident memory.
+// window (median of 5 starts each, interleaved), the time until every page is made
+// (the pages not on screen are made right after the first paint), and the peak
+// resident memory.
 //
 //   startup_bench            runs the comparison and prints the figures
 //   startup_bench --child cps|bare   one start (used by the comparison)
@@ -18,6 +20,7 @@
 
 #include "app/main_frame.h"
 #include "app/relvan_app.h"
+#include "view/main_dlg.h"
 
 namespace {
 
@@ -71,13 +74,23 @@ int Child(int argc, char** argv, const std::string& what) {
   // The frame is shown inside InitInstance; watch every widget that gets painted.
   qapp.installEventFilter(&watch);
   if (!app.InitInstance(options)) return 1;
+  // "ready" once every page is made.
+  QTimer ready;
+  QObject::connect(&ready, &QTimer::timeout, [&] {
+    if (app.frame()->view()->PagesPending()) return;
+    ready.stop();
+    std::printf("ready\n");
+    std::fflush(stdout);
+  });
+  ready.start(0);
   const int rc = qapp.exec();
   app.ExitInstance();
   return rc;
 }
 
 struct Run {
-  double ms;
+  double ms;       // to the first painted window
+  double readyMs;  // to every page made (the bare window: its first paint)
   long peakKb;
 };
 
@@ -89,13 +102,16 @@ Run Start(const QString& self, const char* what) {
   QElapsedTimer t;
   t.start();
   p.start(self, {QStringLiteral("--child"), QString::fromLatin1(what)});
-  Run r{-1, -1};
+  Run r{-1, -1, -1};
   QByteArray out;
   while (p.waitForReadyRead(20000)) {
     out += p.readAllStandardOutput();
-    if (r.ms < 0 && out.contains("shown")) r.ms = double(t.nsecsElapsed()) / 1e6;
+    const double now = double(t.nsecsElapsed()) / 1e6;
+    if (r.ms < 0 && out.contains("shown")) r.ms = now;
+    if (r.readyMs < 0 && out.contains("ready")) r.readyMs = now;
     if (out.contains("peak")) break;
   }
+  if (r.readyMs < 0) r.readyMs = r.ms;
   p.waitForFinished(20000);
   out += p.readAllStandardOutput();
   const qsizetype at = out.indexOf("peak ");
@@ -114,7 +130,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--child") return Child(argc, argv, argv[2]);
   QCoreApplication core(argc, argv);
   const QString self = QCoreApplication::applicationFilePath();
-  std::vector<double> cpsMs, bareMs;
+  std::vector<double> cpsMs, bareMs, cpsReadyMs;
   long cpsPeak = 0, barePeak = 0;
   Start(self, "bare");  // warm the file cache
   Start(self, "cps");
@@ -123,6 +139,7 @@ int main(int argc, char** argv) {
     const Run c = Start(self, "cps");
     bareMs.push_back(b.ms);
     cpsMs.push_back(c.ms);
+    cpsReadyMs.push_back(c.readyMs);
     barePeak = std::max(barePeak, b.peakKb);
     cpsPeak = std::max(cpsPeak, c.peakKb);
   }
@@ -131,6 +148,7 @@ int main(int argc, char** argv) {
   std::printf("  bare Qt window   %8.1f ms   peak RSS %6ld kB\n", bare, barePeak);
   std::printf("  relvan-cps       %8.1f ms   peak RSS %6ld kB (target: at most 60 MB)\n", cps, cpsPeak);
   std::printf("  ratio            %8.2f x    (target: at most 3x)\n", cps / bare);
+  std::printf("  relvan-cps, every page made %8.1f ms (%.2f x)\n", Median(cpsReadyMs), Median(cpsReadyMs) / bare);
   std::printf("  memory ratio     %8.2f x\n", double(cpsPeak) / double(barePeak));
   return 0;
 }
