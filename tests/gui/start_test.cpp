@@ -171,50 +171,70 @@ TEST_F(StartTest, AChangeMadeBeforeThePagesAreMadeStaysAChange) {
   EXPECT_EQ(App().image.u8(0x14), 7);
 }
 
-// The program's own start: the window is painted once with the general settings of
-// the default template while the other pages wait; they are made right after.
-TEST_F(StartTest, TheProgramPaintsTheTemplateFirstAndMakesTheOtherPagesAfter) {
-  // Every file the start touches stays inside the test's folder.
-  struct EnvGuard {
-    QByteArray name, old;
+// The program's own start (CRelvanApp), with every file it touches inside the test's
+// folder.
+class ProgramStartTest : public StartTest {
+ protected:
+  void SetUp() override {
+    StartTest::SetUp();
+    const QString home = TempPath("home");
+    ASSERT_TRUE(QDir().mkpath(home + "/runtime"));
+    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    SetEnv("HOME", home);
+    SetEnv("XDG_CONFIG_HOME", home + "/config");
+    SetEnv("XDG_DATA_HOME", home + "/data");
+    SetEnv("XDG_RUNTIME_DIR", home + "/runtime");
+    SetEnv("XDG_CACHE_HOME", home + "/cache");
+    const QString exe = TempPath("program");
+    ASSERT_TRUE(QDir().mkpath(exe));
+    ASSERT_TRUE(QFile::copy(BinDir() + "/cps_default_400_470.bin", exe + "/cps_default_400_470.bin"));
+    options_.exeFolder = exe;
+    options_.instanceFolder = TempPath("instance");
+    options_.restoreLayout = false;
+  }
+  void TearDown() override {
+    for (auto it = savedEnv_.rbegin(); it != savedEnv_.rend(); ++it)
+      it->had ? qputenv(it->name, it->value) : qunsetenv(it->name);
+    StartTest::TearDown();
+  }
+  void SetEnv(const char* name, const QString& value) {
+    savedEnv_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+    qputenv(name, QFile::encodeName(value));
+  }
+
+  StartOptions options_;
+
+ private:
+  struct Saved {
+    QByteArray name, value;
     bool had;
-    EnvGuard(const char* n, const QString& value) : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n)) {
-      qputenv(n, QFile::encodeName(value));
-    }
-    ~EnvGuard() { had ? qputenv(name, old) : qunsetenv(name); }
   };
-  const QString home = TempPath("home");
-  ASSERT_TRUE(QDir().mkpath(home + "/runtime"));
-  QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  EnvGuard g1("HOME", home), g2("XDG_CONFIG_HOME", home + "/config"), g3("XDG_DATA_HOME", home + "/data"),
-      g4("XDG_RUNTIME_DIR", home + "/runtime"), g5("XDG_CACHE_HOME", home + "/cache");
-  const QString exe = TempPath("program");
-  ASSERT_TRUE(QDir().mkpath(exe));
-  ASSERT_TRUE(QFile::copy(BinDir() + "/cps_default_400_470.bin", exe + "/cps_default_400_470.bin"));
+  std::vector<Saved> savedEnv_;
+};
 
-  StartOptions options;
-  options.exeFolder = exe;
-  options.instanceFolder = TempPath("instance");
-  options.restoreLayout = false;
-  CRelvanApp program;
-  ASSERT_TRUE(program.InitInstance(options));
-  CMainDlg* view = program.frame()->view();
-
-  // What the first paint of the window finds.
-  struct AtFirstPaint : QObject {
-    CMainDlg* view;
-    bool painted = false, pending = false;
-    QString band;
-    explicit AtFirstPaint(CMainDlg* v) : view(v) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-      if (e->type() == QEvent::Paint && !painted) {
-        painted = true;
-        pending = view->PagesPending();
-        if (auto* general = view->findChild<CPage*>(QStringLiteral("page0"))) band = general->List(screen01::kBand)->currentText();
-      }
-      return QObject::eventFilter(o, e);
+// What the first paint of a window finds.
+struct AtFirstPaint : QObject {
+  CMainDlg* view;
+  bool painted = false, pending = false;
+  QString band;
+  explicit AtFirstPaint(CMainDlg* v) : view(v) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && !painted) {
+      painted = true;
+      pending = view->PagesPending();
+      if (auto* general = view->findChild<CPage*>(QStringLiteral("page0"))) band = general->List(screen01::kBand)->currentText();
     }
-  } watch(view);
+    return QObject::eventFilter(o, e);
+  }
+};
+
+// The window is painted once with the general settings of the default template while
+// the other pages wait; they are made right after.
+TEST_F(ProgramStartTest, TheProgramPaintsTheTemplateFirstAndMakesTheOtherPagesAfter) {
+  CRelvanApp program;
+  ASSERT_TRUE(program.InitInstance(options_));
+  CMainDlg* view = program.frame()->view();
+  AtFirstPaint watch(view);
   program.frame()->installEventFilter(&watch);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return !view->PagesPending(); }, 5000));
@@ -222,6 +242,23 @@ TEST_F(StartTest, TheProgramPaintsTheTemplateFirstAndMakesTheOtherPagesAfter) {
   EXPECT_TRUE(watch.pending) << "the other pages are made after the first paint";
   EXPECT_EQ(watch.band, "400-470MHz") << "the first paint shows the default template";
   for (int p = 0; p < kPageCount; ++p) EXPECT_NE(view->findChild<CPage*>(QStringLiteral("page%1").arg(p)), nullptr) << p;
+  EXPECT_EQ(App().image.bandCode(), 4);
+  EXPECT_FALSE(view->ImageModified());
+  program.frame()->removeEventFilter(&watch);
+  program.ExitInstance();
+}
+
+TEST_F(ProgramStartTest, AWindowNeverPaintedStillGetsItsPagesSoonAfter) {
+  CRelvanApp program;
+  ASSERT_TRUE(program.InitInstance(options_));
+  program.frame()->hide();
+  CMainDlg* view = program.frame()->view();
+  AtFirstPaint watch(view);
+  program.frame()->installEventFilter(&watch);
+  QTest::qWait(100);
+  EXPECT_TRUE(view->PagesPending());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view->PagesPending(); }, 3000));
+  EXPECT_FALSE(watch.painted);
   EXPECT_EQ(App().image.bandCode(), 4);
   EXPECT_FALSE(view->ImageModified());
   program.frame()->removeEventFilter(&watch);
