@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <optional>
+#include <utility>
 
 #include "app/install_paths.h"
 #include "app/file_memory.h"
@@ -156,21 +158,18 @@ void CMainDlg::BuildRemainingPages() {
   pendingFactory_ = nullptr;
   const std::unique_ptr<SettingsImage> base = std::move(pendingBase_);
   const bool wasClean = !ImageModified();
-  if (reloadedWhilePending_) {
-    // Made at once, these pages would have loaded (and normalised) the image the view
-    // started with, then the one that replaced it: the same here.
-    SettingsImage now = App().image;
-    App().image = *base;
-    for (int i = 0; i < kPageCount; ++i)
-      if (!pages_[size_t(i)]) CreatePage(PageId(i), make);
-    App().image = std::move(now);
+  // Made at once, these pages would have loaded (and normalised) the image the view
+  // started with, then the one that replaced it: the same here.
+  std::optional<SettingsImage> replacing;
+  if (std::exchange(reloadedWhilePending_, false)) replacing.emplace(std::exchange(App().image, *base));
+  for (int i = 0; i < kPageCount; ++i)
+    if (!pages_[size_t(i)]) CreatePage(PageId(i), make);
+  if (replacing) {
+    App().image = std::move(*replacing);
     ReloadAllPages();
   } else {
-    for (int i = 0; i < kPageCount; ++i)
-      if (!pages_[size_t(i)]) CreatePage(PageId(i), make);
     BuildTree();
   }
-  reloadedWhilePending_ = false;
   ArrangeControls();
   if (wasClean) *cleanImage_ = App().image;
 }

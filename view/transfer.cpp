@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
-#include <chrono>
 #include <utility>
 
 #include "app/app_state.h"
 #include "app/messenger.h"
 #include "io/link_driver.h"
 #include "io/link_paths.h"
+#include "io/radio_job.h"
 #include "link/link_texts.h"
 #include "link/procedure_texts.h"
 #include "link/read_procedure.h"
@@ -149,11 +149,8 @@ class ViewTransfer : public QObject, public TransferProcedures, public LinkUi {
   // or failed: the failure is reported once when the run has ended).
   QString KeepBackup(BackupKind kind, const SettingsImage& image, const std::string& software) {
     if (!App().autoBackup || App().backupFolder.isEmpty()) return {};
-    const BackupResult r = SaveBackup(
-        QFile::encodeName(App().backupFolder).toStdString(),
-        NewBackupInfo(QFile::encodeName(App().selectedPort).toStdString(), kind, image.bandCode(), software,
-                      std::chrono::system_clock::now()),
-        image);
+    const BackupResult r = KeepRadioBackup(QFile::encodeName(App().backupFolder).toStdString(),
+                                           QFile::encodeName(App().selectedPort).toStdString(), kind, image, software);
     if (r.ok) return QFile::decodeName(QByteArray::fromStdString(r.path));
     if (backupFailure_.isEmpty()) backupFailure_ = FromUtf8(BackupFailedText(App().languageCode, r.error));
     return {};

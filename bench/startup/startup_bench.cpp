@@ -74,7 +74,8 @@ int Child(int argc, char** argv, const std::string& what) {
   // The frame is shown inside InitInstance; watch every widget that gets painted.
   qapp.installEventFilter(&watch);
   if (!app.InitInstance(options)) return 1;
-  // "ready" once every page is made.
+  // "ready" once every page is made (checked every millisecond, so as not to keep the
+  // event loop spinning through the start measured).
   QTimer ready;
   QObject::connect(&ready, &QTimer::timeout, [&] {
     if (app.frame()->view()->PagesPending()) return;
@@ -82,7 +83,7 @@ int Child(int argc, char** argv, const std::string& what) {
     std::printf("ready\n");
     std::fflush(stdout);
   });
-  ready.start(0);
+  ready.start(1);
   const int rc = qapp.exec();
   app.ExitInstance();
   return rc;
